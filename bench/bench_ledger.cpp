@@ -1,0 +1,66 @@
+// Real48 conversion and addition, and journal appends with and without the durability sync.
+#include "ledger/Real48.h"
+#include "ledger/UserDialogs.h"
+#include "ledger/Work.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoDialogs : public UserDialogs {
+public:
+    void information(const QString&) override {}
+    bool question(const QString&) override { return false; }
+    void error(const QString&) override {}
+};
+
+void BM_Real48FromDouble(benchmark::State& state) {
+    double v = 1234.56;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Real48::fromDouble(v));
+        v += 0.01;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Real48FromDouble);
+
+void BM_Real48ToDouble(benchmark::State& state) {
+    const Real48 r = Real48::fromDouble(1234.56);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.toDouble());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Real48ToDouble);
+
+void BM_Real48Add(benchmark::State& state) {
+    Real48 sum;
+    const Real48 step = Real48::fromDouble(0.01);
+    for (auto _ : state) {
+        sum += step;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Real48Add);
+
+void BM_AppendRecord(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Journal.zelt"));
+    NoDialogs dialogs;
+    TJournalRecord r = TJournalRecord::zero();
+    r.ID.setText(tarvel::NewRecordID());
+    const auto durability = state.range(0) ? tarvel::Durability::Synced : tarvel::Durability::Unsynced;
+    for (auto _ : state) {
+        if (!tarvel::AppendRecord(path, r, dialogs, nullptr, durability))
+            state.SkipWithError("append failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(state.range(0) ? "synced" : "unsynced");
+}
+BENCHMARK(BM_AppendRecord)->Arg(0)->Arg(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

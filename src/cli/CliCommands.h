@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+// Each command takes the words after its name and returns the exit code (see CliCommon.h).
+namespace tarvel::cli {
+
+int dumpCommand(const QStringList& args);
+int checkCommand(const QStringList& args);
+
+} // namespace tarvel::cli

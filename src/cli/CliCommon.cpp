@@ -1,0 +1,88 @@
+#include "CliCommon.h"
+
+#include <cstdio>
+
+namespace tarvel::cli {
+
+void out(const QString& text) {
+    const QByteArray b = text.toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+void err(const QString& text) {
+    const QByteArray b = text.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+}
+
+QString tsvEscape(const QString& text) {
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': s += QStringLiteral("\\\\"); break;
+        case '\t': s += QStringLiteral("\\t"); break;
+        case '\n': s += QStringLiteral("\\n"); break;
+        case '\r': s += QStringLiteral("\\r"); break;
+        default: s += c;
+        }
+    }
+    return s;
+}
+
+QString recordTsvHeader() {
+    return QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\tSumBytes\t"
+                          "Comment\tID\tIfDel\tUser\n");
+}
+
+QString recordTsvLine(qint64 position, const TJournalRecord& r) {
+    QString date = formatDateTime(r.Data);
+    if (date.isEmpty())
+        date = QStringLiteral("?") + QString::number(r.Data, 'g', 17);
+    const Real48 sum = r.sum();
+    QString sumText = QString::number(sum.toDouble(), 'g', QLocale::FloatingPointShortest);
+    const auto& b = sum.bytes();
+    const QString bytes = QByteArray(reinterpret_cast<const char*>(b.data()), 6).toHex().toUpper();
+    QStringList cells{QString::number(position),
+                      date,
+                      tsvEscape(r.NumDoc.text()),
+                      QString::number(r.Debet),
+                      QString::number(r.AnalitDebet),
+                      QString::number(r.Credit),
+                      QString::number(r.AnalitCredit),
+                      sumText,
+                      bytes,
+                      tsvEscape(r.Comment.text()),
+                      tsvEscape(r.ID.text()),
+                      QString::number(r.IfDel),
+                      tsvEscape(r.User.text())};
+    return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+}
+
+bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Options* options, QString* error) {
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        if (!w.startsWith(QStringLiteral("--")) || w.size() == 2) {
+            options->args << w;
+            continue;
+        }
+        const QString name = w.mid(2);
+        if (!arity.contains(name)) {
+            *error = QStringLiteral("Неизвестный параметр %1").arg(w);
+            return false;
+        }
+        const int n = arity.value(name);
+        if (n == 0) {
+            options->flags << name;
+            continue;
+        }
+        if (i + n >= words.size()) {
+            *error = QStringLiteral("После %1 не хватает значений").arg(w);
+            return false;
+        }
+        options->values[name] = words.mid(i + 1, n);
+        i += n;
+    }
+    return true;
+}
+
+} // namespace tarvel::cli

@@ -1,0 +1,31 @@
+#include "CliCommands.h"
+#include "CliCommon.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const QString kUsage = QStringLiteral("Использование: tarvel-cli КОМАНДА ...\n"
+                                      "  dump ФАЙЛ     записи файла журнала в виде TSV\n"
+                                      "  check ФАЙЛ    проверка файла журнала");
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    using Command = std::function<int(const QStringList&)>;
+    const std::map<QString, Command> commands{
+        {QStringLiteral("dump"), tarvel::cli::dumpCommand},
+        {QStringLiteral("check"), tarvel::cli::checkCommand},
+    };
+    const QStringList words = QCoreApplication::arguments().mid(1);
+    const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());
+    if (it == commands.end()) {
+        tarvel::cli::err(kUsage);
+        return tarvel::cli::Usage;
+    }
+    return it->second(words.mid(1));
+}

@@ -1,0 +1,25 @@
+#include "MessageBoxDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+// The texts keep the CR LF line ends of the original messages; a label wants plain LF.
+QString shown(const QString& text) {
+    QString s = text;
+    return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+void MessageBoxDialogs::information(const QString& text) {
+    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+}
+
+bool MessageBoxDialogs::question(const QString& text) {
+    return QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), shown(text),
+                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void MessageBoxDialogs::error(const QString& text) {
+    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "JournalRecord.h"
+
+#include <memory>
+#include <vector>
+
+// The loaded records. The list owns them; they are allocated in blocks so that a load of a million
+// records does not cost a million heap allocations, and pointers stay valid until the list is emptied.
+class TJournalList {
+public:
+    TJournalList() = default;
+    TJournalList(const TJournalList&) = delete;
+    TJournalList& operator=(const TJournalList&) = delete;
+    TJournalList(TJournalList&&) noexcept = default;
+    TJournalList& operator=(TJournalList&&) noexcept = default;
+
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    TJournalRecord* at(int i) { return m_items[size_t(i)]; }
+    const TJournalRecord* at(int i) const { return m_items[size_t(i)]; }
+
+    // Appends a copy of the record and returns the list's own.
+    TJournalRecord* append(const TJournalRecord& record);
+    // Space for n more records without further allocation.
+    void reserve(int n);
+    // Takes the record out of the list; its storage goes with the list's next clear().
+    void removeAt(int i) { m_items.erase(m_items.begin() + i); }
+    void clear();
+
+    // The pointers themselves, for sorting; the records stay where they are.
+    std::vector<TJournalRecord*>& items() { return m_items; }
+    const std::vector<TJournalRecord*>& items() const { return m_items; }
+    auto begin() const { return m_items.cbegin(); }
+    auto end() const { return m_items.cend(); }
+
+private:
+    TJournalRecord* allocate();
+
+    std::vector<TJournalRecord*> m_items;
+    std::vector<std::unique_ptr<TJournalRecord[]>> m_blocks;
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Types.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarvel {
+
+inline const QString kSettingsKey = QStringLiteral("Software/Morvane/Zelt+2.5");
+
+// The six settings, always read and written together.
+struct TParamIni {
+    TDateTime WorkStart = 0;
+    TDateTime WorkEnd = 0;
+    QString DataDir;
+    QString AdminPassword; // the stored verifier, never the clear password
+    TDateTime ReportStart = 0;
+    TDateTime ReportEnd = 0;
+};
+
+// The key-value store of the settings: a key with 8-byte binary values and string values.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual bool openForRead(const QString& key) = 0;   // fails when the key is missing
+    virtual bool openForWrite(const QString& key) = 0;  // creates the key when missing
+    virtual bool readBinary8(const QString& name, QByteArray* value) = 0; // fails unless binary, 8 bytes
+    virtual QString readString(const QString& name) = 0;                  // missing reads as empty
+    virtual void writeBinary8(const QString& name, const QByteArray& value) = 0;
+    virtual void writeString(const QString& name, const QString& value) = 0;
+    // Ends the use of the key; false when what was written could not be stored.
+    virtual bool close() = 0;
+};
+
+// The store of this machine: an INI file, the settings under the group kSettingsKey.
+class IniSettingsStore : public SettingsStore {
+public:
+    explicit IniSettingsStore(const QString& fileName);
+    // The user's configuration directory: ~/.config/Morvane/Tarvel.ini
+    static QString defaultFileName();
+
+    bool openForRead(const QString& key) override;
+    bool openForWrite(const QString& key) override;
+    bool readBinary8(const QString& name, QByteArray* value) override;
+    QString readString(const QString& name) override;
+    void writeBinary8(const QString& name, const QByteArray& value) override;
+    void writeString(const QString& name, const QString& value) override;
+    bool close() override;
+
+private:
+    QString m_fileName;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// Where the installation keeps the initial administrator password: beside the program.
+QString initialPasswordFileName(const QString& programDir);
+// The first line of that file, or nothing when it cannot be read.
+std::optional<QString> readInitialPassword(const QString& fileName);
+
+using InitialPasswordSource = std::function<std::optional<QString>()>;
+
+struct ReadParamsOutcome {
+    TParamIni params;
+    // Something the user must be told once (a repaired period, a missing initial password); else empty.
+    QString notice;
+};
+
+// Reads the six values; on the first run makes the defaults for `today` and writes them. An older
+// percent-encoded password is rewritten at once in hash form; a damaged date value gets the first-run
+// default of its period and the repaired record is written back.
+ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword);
+// Writes all six values, creating the key when missing; false when they could not be stored.
+bool WriteParams(SettingsStore& store, const TParamIni& params);
+
+} // namespace tarvel

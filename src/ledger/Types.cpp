@@ -1,0 +1,136 @@
+#include "Types.h"
+
+#include <cmath>
+
+namespace tarvel {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+}
+
+OverflowError::OverflowError() : Error(QStringLiteral("Переполнение при операции с плавающей точкой")) {}
+
+TDateTime dateToDateTime(const QDate& date) { return double(kEpoch.daysTo(date)); }
+
+TDateTime timeToDateTime(const QTime& time) { return time.msecsSinceStartOfDay() / kMSecsPerDay; }
+
+TDateTime toDateTime(const QDateTime& dt) { return dateToDateTime(dt.date()) + timeToDateTime(dt.time()); }
+
+bool isValidDateTime(TDateTime value) {
+    if (!std::isfinite(value))
+        return false;
+    const double days = std::trunc(value);
+    // QDate covers far more, but a date outside the four-digit years is not a real posting date.
+    return days >= double(kEpoch.daysTo(QDate(1, 1, 1))) && days <= double(kEpoch.daysTo(QDate(9999, 12, 31)));
+}
+
+QDate dateOf(TDateTime value) {
+    if (!isValidDateTime(value))
+        return {};
+    return kEpoch.addDays(qint64(std::trunc(value)));
+}
+
+QTime timeOf(TDateTime value) {
+    if (!std::isfinite(value))
+        return {};
+    double ms = std::round(std::fabs(value - std::trunc(value)) * kMSecsPerDay);
+    if (ms >= kMSecsPerDay)
+        ms = kMSecsPerDay - 1;
+    return QTime::fromMSecsSinceStartOfDay(int(ms));
+}
+
+TDateTime dateOnly(TDateTime value) { return std::trunc(value); }
+
+QString formatDate(TDateTime value) {
+    const QDate d = dateOf(value);
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
+}
+
+QString formatDateTime(TDateTime value) {
+    const QDate d = dateOf(value);
+    if (!d.isValid())
+        return QString();
+    return d.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char(' ') + timeOf(value).toString(QStringLiteral("hh:mm:ss"));
+}
+
+QDate parseDate(const QString& text, const QDate& today) {
+    const auto fail = [&]() -> QDate {
+        throw ConvertError(QStringLiteral("'%1' не является допустимой датой").arg(text));
+    };
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    const QString t = text.trimmed();
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128) {
+            if (digits[part] == 4)
+                return fail();
+            parts[part] = parts[part] * 10 + (c.unicode() - '0');
+            ++digits[part];
+        } else if (c == QLatin1Char(' ')) {
+            continue;
+        } else {
+            if (digits[part] == 0 || part == 2)
+                return fail();
+            ++part;
+        }
+    }
+    if (part != 2 || digits[2] == 0 || digits[0] > 2 || digits[1] > 2)
+        return fail();
+    int year = parts[2];
+    if (digits[2] <= 2)
+        year += today.year() / 100 * 100;
+    const QDate d(year, parts[1], parts[0]);
+    if (!d.isValid())
+        return fail();
+    return d;
+}
+
+QString integerErrorText(const QString& text) {
+    return QStringLiteral("'%1' не является допустимым целым числом").arg(text);
+}
+
+bool tryParseInteger(const QString& text, qint64* value) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    int i = 0;
+    bool negative = false;
+    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+        negative = t.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i == t.size())
+        return false;
+    qint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < '0' || c > '9')
+            return false;
+        if (v > (std::numeric_limits<qint64>::max() - (c - '0')) / 10)
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
+qint64 parseInteger(const QString& text) {
+    qint64 v = 0;
+    if (!tryParseInteger(text, &v))
+        throw ConvertError(integerErrorText(text));
+    return v;
+}
+
+long double parseAmount(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        throw ConvertError(QStringLiteral("'%1' не является допустимым числом").arg(text));
+    return v;
+}
+
+} // namespace tarvel

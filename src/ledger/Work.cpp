@@ -1,0 +1,266 @@
+#include "Work.h"
+
+#include "FileLock.h"
+#include "UserDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvel {
+
+namespace {
+
+QString systemError(const QString& what, const QString& path) {
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+// Takes the journal's lock, asking to retry while another instance holds it.
+bool lockJournal(const QString& path, UserDialogs& dialogs, std::unique_ptr<FileLock>& lock, QString* error) {
+    for (;;) {
+        lock = std::make_unique<FileLock>(path);
+        if (lock->locked())
+            return true;
+        if (lock->status() != FileLock::Status::Busy) {
+            setError(error, lock->errorText());
+            return false;
+        }
+        lock.reset();
+        if (!dialogs.question(kJournalBusyText)) {
+            setError(error, QString());
+            return false;
+        }
+    }
+}
+
+bool writeAll(int fd, const void* data, size_t size, off_t offset) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, size_t size, off_t offset) {
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+// A torn write of an earlier instance: keep its bytes beside the journal, then cut them off.
+bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment) {
+    QByteArray bytes(fragment, Qt::Uninitialized);
+    if (!readAll(fd, bytes.data(), size_t(fragment), alignedSize))
+        return false;
+    QFile torn(path + QStringLiteral(".torn"));
+    if (!torn.open(QIODevice::Append) || torn.write(bytes) != bytes.size() || !torn.flush() ||
+        ::fsync(torn.handle()) != 0)
+        return false;
+    torn.close();
+    return ::ftruncate(fd, alignedSize) == 0;
+}
+
+bool syncDirectoryOf(const QString& path) {
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    bool close() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+QByteArray idBytes(const QString& id) { return cp1251::encode(id); }
+
+bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
+                  Durability durability) {
+    const TJournalRecord copy = record;
+    std::unique_ptr<FileLock> lock;
+    if (!lockJournal(journalPath, dialogs, lock, error))
+        return false;
+
+    const QByteArray name = QFile::encodeName(journalPath);
+    const bool existed = QFileInfo::exists(journalPath);
+    Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
+        return false;
+    }
+    const auto giveUp = [&](const QString& text, off_t size) {
+        setError(error, text);
+        if (!existed)
+            ::unlink(name.constData());
+        else
+            (void)::ftruncate(fd.get(), size);
+        return false;
+    };
+
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return giveUp(systemError(QStringLiteral("Не удается прочитать"), journalPath), 0);
+    off_t size = st.st_size;
+    const int fragment = int(size % kRecordSize);
+    if (fragment != 0) {
+        size -= fragment;
+        if (!moveFragmentAside(fd.get(), journalPath, size, fragment)) {
+            setError(error, systemError(QStringLiteral("Не удается восстановить конец файла"), journalPath));
+            return false;
+        }
+    }
+    if (!writeAll(fd.get(), &copy, sizeof copy, size))
+        return giveUp(systemError(QStringLiteral("Не удается записать"), journalPath), size);
+    if (durability == Durability::Synced) {
+        if (::fdatasync(fd.get()) != 0)
+            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size);
+        if (!existed && !syncDirectoryOf(journalPath))
+            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size);
+    }
+    if (!fd.close()) {
+        setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
+        return false;
+    }
+    return true;
+}
+
+MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
+                       QString* error) {
+    if (!QFileInfo::exists(journalPath))
+        return MarkResult::NoFile;
+    std::unique_ptr<FileLock> lock;
+    if (!lockJournal(journalPath, dialogs, lock, error))
+        return MarkResult::Failed;
+
+    Fd fd(::open(QFile::encodeName(journalPath).constData(), O_RDWR | O_CLOEXEC));
+    if (fd.get() < 0) {
+        setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
+        return MarkResult::Failed;
+    }
+    const QByteArray wanted = idBytes(id);
+    RecordReader reader(fd.get());
+    bool found = false;
+    while (const TJournalRecord* r = reader.next()) {
+        if (r->ID.bytes() != wanted)
+            continue;
+        TJournalRecord marked = *r;
+        marked.IfDel = 1;
+        if (!writeAll(fd.get(), &marked, sizeof marked, off_t(reader.index()) * kRecordSize) ||
+            ::fdatasync(fd.get()) != 0) {
+            setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
+            return MarkResult::Failed;
+        }
+        found = true;
+        break;
+    }
+    if (reader.failed()) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
+        return MarkResult::Failed;
+    }
+    for (TJournalRecord* r : list) {
+        if (r->ID.bytes() == wanted) {
+            r->IfDel = 1;
+            break;
+        }
+    }
+    return found ? MarkResult::Stored : MarkResult::NotInFile;
+}
+
+QString NewRecordID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {
+    const QByteArray wanted = idBytes(id);
+    for (const TJournalRecord* r : list)
+        if (r->ID.bytes() == wanted)
+            return *r;
+    return TJournalRecord::zero();
+}
+
+void FreeJournalList(TJournalList& list) { list.clear(); }
+
+RecordReader::RecordReader(int fd) : m_fd(fd), m_buffer(4096) {}
+
+bool RecordReader::fill() {
+    char* base = reinterpret_cast<char*>(m_buffer.data());
+    const size_t capacity = m_buffer.size() * sizeof(TJournalRecord);
+    size_t got = 0;
+    // Carry over a partial record from the last read.
+    got = size_t(m_fragment);
+    if (got)
+        std::memmove(base, base + m_count * sizeof(TJournalRecord), got);
+    m_fragment = 0;
+    while (got < capacity && !m_eof) {
+        const ssize_t n = ::read(m_fd, base + got, capacity - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_failed = true;
+            return false;
+        }
+        if (n == 0)
+            m_eof = true;
+        got += size_t(n);
+    }
+    m_count = got / sizeof(TJournalRecord);
+    m_fragment = int(got % sizeof(TJournalRecord));
+    m_pos = 0;
+    return m_count > 0;
+}
+
+const TJournalRecord* RecordReader::next() {
+    if (m_pos == m_count) {
+        if (m_eof || m_failed || !fill())
+            return nullptr;
+    }
+    ++m_index;
+    return &m_buffer[m_pos++];
+}
+
+} // namespace tarvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "JournalList.h"
+#include "JournalRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+class UserDialogs;
+
+namespace tarvel {
+
+inline const QString kJournalBusyText = QStringLiteral("Файл базы данных занят!\r\nПовторите попытку позже...");
+
+enum class Durability { Synced, Unsynced };
+
+// Appends one record at the end of the journal, creating the file when there is none. Under the lock a
+// torn trailing fragment is first moved aside (to path + ".torn") and cut off, so records stay aligned.
+// A busy journal asks kJournalBusyText (OK retries). False, with the file as it was, when the user
+// cancels or the record could not be written and synced; `error` then says why (empty on cancel).
+bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs,
+                  QString* error = nullptr, Durability durability = Durability::Synced);
+
+enum class MarkResult {
+    Stored,    // the first file record with the ID and the first list record are marked
+    NotInFile, // no file record has the ID; the list record (if any) is marked
+    NoFile,    // there is no journal file; nothing changed
+    Failed,    // the file could not be opened, written or synced, or the user cancelled; nothing changed
+};
+
+// Marks the first record with the identifier deleted, in the file and in the list, or in neither.
+MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
+                       QString* error = nullptr);
+
+QString NewRecordID();
+// A copy of the first list record with the identifier, or an all-zero record.
+TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id);
+void FreeJournalList(TJournalList& list);
+
+// Whole records of an open journal, read in large chunks; a trailing fragment is never returned.
+class RecordReader {
+public:
+    explicit RecordReader(int fd);
+    // The next record, or nullptr at the end (or on a read error, see failed()).
+    const TJournalRecord* next();
+    // Index in the file of the record last returned.
+    qint64 index() const { return m_index; }
+    // After the end: the bytes of a trailing fragment shorter than a record.
+    int fragmentBytes() const { return m_fragment; }
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+
+    int m_fd;
+    std::vector<TJournalRecord> m_buffer;
+    size_t m_count = 0;
+    size_t m_pos = 0;
+    qint64 m_index = -1;
+    int m_fragment = 0;
+    bool m_failed = false;
+    bool m_eof = false;
+};
+
+// The identifier in the byte form it has in the file.
+QByteArray idBytes(const QString& id);
+
+} // namespace tarvel

@@ -1,0 +1,103 @@
+#include "TestUtil.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using testutil::record;
+
+namespace {
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(TARVEL_CLI), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+class TestCliFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dumpPrintsEveryRecord();
+    void checkSoundFile();
+    void checkFindsEveryProblem();
+    void usageAndMissingFile();
+};
+
+void TestCliFile::dumpPrintsEveryRecord() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.zelt"));
+    TJournalRecord a = record({.date = QStringLiteral("05.03.2026 14:07:09"), .debet = 50, .credit = 51, .sum = 0.1,
+                               .analitDebet = 3, .id = QStringLiteral("{A}"), .user = QStringLiteral("Петров"),
+                               .numDoc = QStringLiteral("П-1"), .comment = QStringLiteral("Касса\tвыдача")});
+    TJournalRecord b = record({.date = QStringLiteral("06.03.2026"), .sum = -2, .id = QStringLiteral("{B}"),
+                               .deleted = true});
+    testutil::writeFile(path, testutil::recordBytes(a) + testutil::recordBytes(b) + "xyz");
+    const Run r = cli({QStringLiteral("dump"), path});
+    QCOMPARE(r.code, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4); // header, two records, and the end of the last line
+    QCOMPARE(lines[0], QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
+                                      "SumBytes\tComment\tID\tIfDel\tUser"));
+    QCOMPARE(lines[1], QStringLiteral("1\t05.03.26 14:07:09\tП-1\t50\t3\t51\t0\t0.10000000000002274\t"
+                                      "7DCDCCCCCC4C\tКасса\\tвыдача\t{A}\t0\tПетров"));
+    QCOMPARE(lines[2], QStringLiteral("2\t06.03.26 00:00:00\t\t0\t0\t0\t0\t-2\t820000000080\t\t{B}\t1\tИванов"));
+}
+
+void TestCliFile::checkSoundFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.zelt"));
+    const QString id = QStringLiteral("{SAME}");
+    // A live record and a deleted one may share an ID: an edit leaves exactly that.
+    testutil::writeJournal(path, {record({.date = QStringLiteral("01.01.2026"), .id = id, .deleted = true}),
+                                  record({.date = QStringLiteral("01.01.2026"), .id = id})});
+    const Run r = cli({QStringLiteral("check"), path});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains(QStringLiteral("ошибок нет")));
+}
+
+void TestCliFile::checkFindsEveryProblem() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.zelt"));
+    TJournalRecord longText = record({.date = QStringLiteral("01.01.2026")});
+    longText.Comment.length = 200;
+    TJournalRecord badDate = record({.date = QStringLiteral("01.01.2026")});
+    badDate.Data = std::nan("");
+    TJournalRecord farDate = record({.date = QStringLiteral("01.01.2026")});
+    farDate.Data = -1000;
+    const TJournalRecord dup1 = record({.date = QStringLiteral("01.01.2026"), .id = QStringLiteral("{D}")});
+    const TJournalRecord dup2 = record({.date = QStringLiteral("02.01.2026"), .id = QStringLiteral("{D}")});
+    QByteArray bytes;
+    for (const TJournalRecord& r : {longText, badDate, farDate, dup1, dup2})
+        bytes += testutil::recordBytes(r);
+    testutil::writeFile(path, bytes + QByteArray(10, 'x'));
+    const Run r = cli({QStringLiteral("check"), path});
+    QCOMPARE(r.code, 1);
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith(QStringLiteral("запись 1: длина поля Comment")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("запись 2: Data")));
+    QVERIFY(lines[2].startsWith(QStringLiteral("запись 3: Data")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("запись 5: ID {D}")));
+    QVERIFY(lines[4].contains(QStringLiteral("10 байт")));
+}
+
+void TestCliFile::usageAndMissingFile() {
+    QCOMPARE(cli({}).code, 2);
+    QCOMPARE(cli({QStringLiteral("nonsense")}).code, 2);
+    QCOMPARE(cli({QStringLiteral("dump")}).code, 2);
+    QCOMPARE(cli({QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")}).code, 2);
+    const Run r = cli({QStringLiteral("dump"), QStringLiteral("/nonexistent/j.zelt")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("/nonexistent/j.zelt")));
+}
+
+QTEST_GUILESS_MAIN(TestCliFile)
+#include "tst_cli_file.moc"

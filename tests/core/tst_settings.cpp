@@ -1,0 +1,210 @@
+#include "ledger/RegistryUnit.h"
+#include "ledger/WebDeCoder.h"
+
+#include "TestUtil.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+
+using namespace tarvel;
+
+namespace {
+
+const QDate kToday(2026, 12, 18);
+const QString kInitial = QStringLiteral("Нач-пароль1");
+
+std::optional<QString> initial() { return kInitial; }
+
+QByteArray bytesOf(double v) {
+    QByteArray b(8, Qt::Uninitialized);
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void firstRunWritesDefaults();
+    void firstRunWithoutInitialPassword();
+    void readBackWhatWasWritten();
+    void percentFormIsMigrated();
+    void damagedDateValueIsRepaired_data();
+    void damagedDateValueIsRepaired();
+    void passwordVerification_data();
+    void passwordVerification();
+    void percentDecode_data();
+    void percentDecode();
+
+private:
+    QVariant stored(const QString& name) {
+        QSettings s(m_file, QSettings::IniFormat);
+        return s.value(kSettingsKey + QLatin1Char('/') + name);
+    }
+    void writeStored(const QString& name, const QVariant& v) {
+        QSettings s(m_file, QSettings::IniFormat);
+        s.setValue(kSettingsKey + QLatin1Char('/') + name, v);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void TestSettings::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = m_dir->filePath(QStringLiteral("cfg/Tarvel.ini"));
+}
+
+void TestSettings::firstRunWritesDefaults() {
+    IniSettingsStore store(m_file);
+    const ReadParamsOutcome r = ReadParams(store, kToday, initial);
+    const double day = dateToDateTime(kToday);
+    QCOMPARE(r.params.WorkStart, day);
+    QCOMPARE(r.params.ReportStart, day);
+    QCOMPARE(r.params.WorkEnd, day + kEndOfDay);
+    QCOMPARE(formatDateTime(r.params.ReportEnd), QStringLiteral("18.12.26 23:59:59"));
+    QCOMPARE(r.params.DataDir, QStringLiteral("Data/"));
+    QVERIFY(r.notice.isEmpty());
+    QVERIFY(!r.params.AdminPassword.startsWith(QLatin1Char('%')));
+    QVERIFY(!r.params.AdminPassword.contains(kInitial));
+    QVERIFY(VerifyPassword(r.params.AdminPassword, kInitial));
+
+    QCOMPARE(stored(QStringLiteral("Param1")).toByteArray(), bytesOf(day));
+    QCOMPARE(stored(QStringLiteral("Param2")).toByteArray(), bytesOf(day + kEndOfDay));
+    QCOMPARE(stored(QStringLiteral("Param3")).toString(), QStringLiteral("Data/"));
+    QCOMPARE(stored(QStringLiteral("Param4")).toString(), r.params.AdminPassword);
+    QCOMPARE(stored(QStringLiteral("Param5")).toByteArray(), bytesOf(day));
+    QCOMPARE(stored(QStringLiteral("Param6")).toByteArray(), bytesOf(day + kEndOfDay));
+    // A posting made today at noon lies in both periods.
+    const double noon = day + 0.5;
+    QVERIFY(r.params.WorkStart <= noon && noon <= r.params.WorkEnd);
+}
+
+void TestSettings::firstRunWithoutInitialPassword() {
+    IniSettingsStore store(m_file);
+    const ReadParamsOutcome r = ReadParams(store, kToday, [] { return std::optional<QString>(); });
+    QVERIFY(r.params.AdminPassword.isEmpty());
+    QVERIFY(!r.notice.isEmpty());
+    QVERIFY(!VerifyPassword(r.params.AdminPassword, QString()));
+}
+
+void TestSettings::readBackWhatWasWritten() {
+    IniSettingsStore store(m_file);
+    TParamIni p;
+    p.WorkStart = 46000;
+    p.WorkEnd = 46030 + kEndOfDay;
+    p.DataDir = QStringLiteral("/srv/книги/");
+    p.AdminPassword = HashPassword(QStringLiteral("x"));
+    p.ReportStart = 46010;
+    p.ReportEnd = 46011 + kEndOfDay;
+    QVERIFY(WriteParams(store, p));
+    const ReadParamsOutcome r = ReadParams(store, kToday, initial);
+    QCOMPARE(r.params.WorkStart, p.WorkStart);
+    QCOMPARE(r.params.WorkEnd, p.WorkEnd);
+    QCOMPARE(r.params.DataDir, p.DataDir);
+    QCOMPARE(r.params.AdminPassword, p.AdminPassword);
+    QCOMPARE(r.params.ReportStart, p.ReportStart);
+    QCOMPARE(r.params.ReportEnd, p.ReportEnd);
+    QVERIFY(r.notice.isEmpty());
+}
+
+void TestSettings::percentFormIsMigrated() {
+    IniSettingsStore store(m_file);
+    TParamIni p;
+    p.WorkStart = p.ReportStart = 46000;
+    p.WorkEnd = p.ReportEnd = 46000 + kEndOfDay;
+    p.DataDir = QStringLiteral("Data/");
+    p.AdminPassword = QStringLiteral("%C0%E4%EC%E8%ED+1"); // "Админ 1" in Windows-1251
+    QVERIFY(WriteParams(store, p));
+    const ReadParamsOutcome r = ReadParams(store, kToday, initial);
+    QVERIFY(!r.params.AdminPassword.startsWith(QLatin1Char('%')));
+    QVERIFY(VerifyPassword(r.params.AdminPassword, QStringLiteral("Админ 1")));
+    QCOMPARE(stored(QStringLiteral("Param4")).toString(), r.params.AdminPassword);
+    QCOMPARE(stored(QStringLiteral("Param1")).toByteArray(), bytesOf(46000));
+}
+
+void TestSettings::damagedDateValueIsRepaired_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value"); // invalid: the value is removed
+    QTest::addColumn<bool>("workRepaired");
+    QTest::newRow("Param1 missing") << QStringLiteral("Param1") << QVariant() << true;
+    QTest::newRow("Param2 a string") << QStringLiteral("Param2") << QVariant(QStringLiteral("abc")) << true;
+    QTest::newRow("Param5 short") << QStringLiteral("Param5") << QVariant(QByteArray(4, '\0')) << false;
+    QTest::newRow("Param6 not a date") << QStringLiteral("Param6") << QVariant(bytesOf(std::nan(""))) << false;
+}
+
+void TestSettings::damagedDateValueIsRepaired() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(bool, workRepaired);
+    IniSettingsStore store(m_file);
+    TParamIni p;
+    p.WorkStart = p.ReportStart = 46000;
+    p.WorkEnd = p.ReportEnd = 46000 + kEndOfDay;
+    p.DataDir = QStringLiteral("D/");
+    p.AdminPassword = HashPassword(QStringLiteral("x"));
+    QVERIFY(WriteParams(store, p));
+    if (value.isValid()) {
+        writeStored(name, value);
+    } else {
+        QSettings s(m_file, QSettings::IniFormat);
+        s.remove(kSettingsKey + QLatin1Char('/') + name);
+    }
+    const ReadParamsOutcome r = ReadParams(store, kToday, initial);
+    const double day = dateToDateTime(kToday);
+    QVERIFY(!r.notice.isEmpty());
+    QCOMPARE(r.params.WorkStart, workRepaired ? day : 46000.0);
+    QCOMPARE(r.params.WorkEnd, workRepaired ? day + kEndOfDay : 46000 + kEndOfDay);
+    QCOMPARE(r.params.ReportStart, workRepaired ? 46000.0 : day);
+    QCOMPARE(r.params.ReportEnd, workRepaired ? 46000 + kEndOfDay : day + kEndOfDay);
+    QCOMPARE(r.params.DataDir, QStringLiteral("D/"));
+    QCOMPARE(r.params.AdminPassword, p.AdminPassword);
+    // Written back: the next start is quiet.
+    QCOMPARE(stored(name).toByteArray().size(), 8);
+    QVERIFY(ReadParams(store, kToday, initial).notice.isEmpty());
+}
+
+void TestSettings::passwordVerification_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("same") << QStringLiteral("Пароль-7") << true;
+    QTest::newRow("other case") << QStringLiteral("пароль-7") << false;
+    QTest::newRow("with a blank") << QStringLiteral("Пароль-7 ") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("prefix") << QStringLiteral("Пароль") << false;
+}
+
+void TestSettings::passwordVerification() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    static const QString verifier = HashPassword(QStringLiteral("Пароль-7"));
+    QVERIFY(verifier.startsWith(QStringLiteral("$argon2id$")));
+    QCOMPARE(VerifyPassword(verifier, typed), accepted);
+    QVERIFY(!VerifyPassword(QStringLiteral("%CF"), QStringLiteral("П")));
+}
+
+void TestSettings::percentDecode_data() {
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("plain") << QStringLiteral("abc") << QStringLiteral("abc");
+    QTest::newRow("hex both cases") << QStringLiteral("%41%6a") << QStringLiteral("Aj");
+    QTest::newRow("cyrillic") << QStringLiteral("%CF%E0%F0%EE%EB%FC") << QStringLiteral("Пароль");
+    QTest::newRow("plus") << QStringLiteral("a+b") << QStringLiteral("a b");
+    QTest::newRow("percent sign") << QStringLiteral("%25") << QStringLiteral("%");
+    QTest::newRow("malformed kept") << QStringLiteral("%G1%4") << QStringLiteral("%G1%4");
+}
+
+void TestSettings::percentDecode() {
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(PercentDecode(in), out);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
