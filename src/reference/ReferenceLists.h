@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TJournalList;
+
+// The chart of accounts and the counterparty list: lines of a code, " = " and a description.
+namespace tarvel {
+
+// The text order of whole lines: case-insensitive; the blank, then other punctuation, then digits,
+// then letters (Latin before Cyrillic, Ё beside Е); a line that begins another comes first.
+int CompareText(const QString& a, const QString& b);
+
+// The code (before the first "=") and the description (after it), without the blanks around them;
+// both empty for a line without "=".
+QString LineCode(const QString& line);
+QString LineDescription(const QString& line);
+
+// Replace the list by the file's lines; false (list untouched) when the file does not exist.
+// LoadPlanCount keeps the chart in text order; LoadAnalitPlan sorts with SortAnalitPlan.
+bool LoadPlanCount(QStringList& list, const QString& path);
+bool LoadAnalitPlan(QStringList& list, const QString& path);
+// Rewrite the whole file (Windows-1251, CR LF after every line); throw tarvel::Error naming the file.
+void SavePlanCount(const QStringList& list, const QString& path);
+void SaveAnalitPlan(const QStringList& list, const QString& path);
+
+// Puts a line into the chart at its place in text order; returns its index.
+int InsertPlanCountLine(QStringList& list, const QString& line);
+void SortAnalitPlan(QStringList& list);
+
+// Lookups by number. They throw ConvertError (quoting the text) when the text or a line's code is no
+// whole number, exactly where the walk first converts it.
+int FindAccount(const QStringList& planCount, const QString& text);
+int FindAnalit(const QStringList& analitPlan, const QString& text);
+bool AccountExists(const QStringList& planCount, const QString& text);
+bool AnalitExists(const QStringList& analitPlan, const QString& text);
+bool AccountInUse(const TJournalList& journal, const QString& text);
+bool AnalitInUse(const TJournalList& journal, const QString& text);
+
+// Incremental searches of the reference windows; they never fail.
+int SearchAccount(const QStringList& planCount, const QString& text);
+int SearchAnalit(const QStringList& analitPlan, const QString& text);
+
+// The description for a report caption: everything after the first "=" of the first line whose text
+// before that "=" equals name + one blank (case-insensitive), exactly as stored; empty when none.
+QString CaptionDescription(const QStringList& list, const QString& name);
+
+} // namespace tarvel
