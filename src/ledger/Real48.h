@@ -14,21 +14,29 @@ public:
     static Real48 fromBytes(const std::uint8_t* bytes);
     // Throws tarvel::OverflowError when the magnitude is beyond the format (or not a number).
     static Real48 fromLongDouble(long double value);
-    static Real48 fromDouble(double value) { return fromLongDouble(value); }
+    static Real48 fromDouble(double value);
 
     double toDouble() const;
     long double toLongDouble() const { return toDouble(); }
-    const std::array<std::uint8_t, 6>& bytes() const { return m_bytes; }
-    bool isZero() const { return m_bytes[0] == 0; }
+    std::array<std::uint8_t, 6> bytes() const;
+    bool isZero() const { return (m_bits & 0xFF) == 0; }
 
-    friend Real48 operator+(Real48 a, Real48 b) { return fromLongDouble(a.toLongDouble() + b.toLongDouble()); }
-    friend Real48 operator-(Real48 a, Real48 b) { return fromLongDouble(a.toLongDouble() - b.toLongDouble()); }
-    Real48 operator-() const { return fromLongDouble(-toLongDouble()); }
+    // The sum as the 80-bit unit gives it (exact, rounded to 64 bits to nearest even), rounded once to
+    // Real48; computed in integers, which is several times faster than going through long double.
+    friend Real48 operator+(Real48 a, Real48 b) { return add(a, b, false); }
+    friend Real48 operator-(Real48 a, Real48 b) { return add(a, b, true); }
+    Real48 operator-() const;
     Real48& operator+=(Real48 b) { return *this = *this + b; }
     Real48& operator-=(Real48 b) { return *this = *this - b; }
     // Compares values: every zero is equal, whatever its other bytes.
     friend bool operator==(Real48 a, Real48 b) { return a.toDouble() == b.toDouble(); }
 
 private:
-    std::array<std::uint8_t, 6> m_bytes{};
+    static Real48 add(Real48 a, Real48 b, bool negateB);
+    // From an exponent e (value = significand * 2^e with the leading one at bit 63) and 64 bits.
+    static Real48 round64(bool negative, int e, std::uint64_t significand);
+
+    // The six bytes in the low 48 bits, byte 0 lowest: kept in a register-sized word so that passing
+    // and returning amounts costs no partial stores and reloads.
+    std::uint64_t m_bits = 0;
 };

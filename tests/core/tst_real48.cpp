@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 QByteArray hex(Real48 r) { return QByteArray(reinterpret_cast<const char*>(r.bytes().data()), 6).toHex(); }
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void tenthRoundTrip();
     void additionInExtendedPrecision();
     void subtractionAndNegation();
+    void integerAdditionMatchesExtendedUnit();
 };
 
 void TestReal48::conversion_data() {
@@ -109,6 +112,34 @@ void TestReal48::subtractionAndNegation() {
     QCOMPARE((-a).toDouble(), -100.0);
     QCOMPARE(hex(a - a), QByteArray("000000000000"));
     QCOMPARE(hex(-Real48()), QByteArray("000000000000"));
+}
+
+void TestReal48::integerAdditionMatchesExtendedUnit() {
+    // The sum is defined by the 80-bit unit: add there, round once. The integer code must agree on every
+    // pair, across exponent gaps (0 to beyond 80 bits), cancellations, signs and ties.
+    std::mt19937_64 rng(20261218);
+    const auto randomReal = [&](int exponentSpread) {
+        std::uint8_t b[6];
+        const std::uint64_t bits = rng();
+        std::memcpy(b + 1, &bits, 5);
+        b[0] = std::uint8_t(129 + int(rng() % (2 * exponentSpread + 1)) - exponentSpread);
+        if (rng() % 4 == 0)
+            b[1] = b[2] = b[3] = 0; // short significands make exact ties and cancellations likely
+        return Real48::fromBytes(b);
+    };
+    int checked = 0;
+    for (int spread : {0, 2, 30, 45, 90, 120}) {
+        for (int i = 0; i < 20000; ++i) {
+            const Real48 a = randomReal(spread);
+            const Real48 b = rng() % 8 == 0 ? a : randomReal(spread);
+            const Real48 sum = Real48::fromLongDouble(a.toLongDouble() + b.toLongDouble());
+            const Real48 diff = Real48::fromLongDouble(a.toLongDouble() - b.toLongDouble());
+            QCOMPARE(hex(a + b), hex(sum));
+            QCOMPARE(hex(a - b), hex(diff));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 120000);
 }
 
 QTEST_APPLESS_MAIN(TestReal48)
