@@ -8,8 +8,9 @@ class TJournalList;
 // The chart of accounts and the counterparty list: lines of a code, " = " and a description.
 namespace tarvel {
 
-// The text order of whole lines: case-insensitive; the blank, then other punctuation, then digits,
-// then letters (Latin before Cyrillic, Ё beside Е); a line that begins another comes first.
+// The text order of whole lines: case-insensitive; the blank, then other punctuation (by code point),
+// then digits by value, then letters: Latin, then Cyrillic with Ё as a letter of its own right after Е,
+// then letters of other scripts; a line that begins another comes first. 0 for lines equal but for case.
 int CompareText(const QString& a, const QString& b);
 
 // The code (before the first "=") and the description (after it), without the blanks around them;
@@ -19,9 +20,12 @@ QString LineDescription(const QString& line);
 
 // Replace the list by the file's lines; false (list untouched) when the file does not exist.
 // LoadPlanCount keeps the chart in text order; LoadAnalitPlan sorts with SortAnalitPlan.
+// A file that exists but cannot be read throws tarvel::Error naming it.
 bool LoadPlanCount(QStringList& list, const QString& path);
 bool LoadAnalitPlan(QStringList& list, const QString& path);
-// Rewrite the whole file (Windows-1251, CR LF after every line); throw tarvel::Error naming the file.
+// Rewrite the whole file (Windows-1251, CR LF after every line) through a new file renamed over the old;
+// throw tarvel::Error naming the file, the old file left as it was. A line with a character outside
+// Windows-1251 or a line end is refused rather than stored changed.
 void SavePlanCount(const QStringList& list, const QString& path);
 void SaveAnalitPlan(const QStringList& list, const QString& path);
 
@@ -29,8 +33,9 @@ void SaveAnalitPlan(const QStringList& list, const QString& path);
 int InsertPlanCountLine(QStringList& list, const QString& line);
 void SortAnalitPlan(QStringList& list);
 
-// Lookups by number. They throw ConvertError (quoting the text) when the text or a line's code is no
-// whole number, exactly where the walk first converts it.
+// Lookups by number. They throw ConvertError (quoting the text as given, or a line's code without the
+// blanks around it) when the text or a line's code is no whole number, exactly where the walk first converts it: never on an empty
+// list or an empty journal. Postings marked deleted are not in use.
 int FindAccount(const QStringList& planCount, const QString& text);
 int FindAnalit(const QStringList& analitPlan, const QString& text);
 bool AccountExists(const QStringList& planCount, const QString& text);

@@ -1,0 +1,345 @@
+#include "ReferenceLists.h"
+
+#include "ledger/JournalList.h"
+#include "ledger/TextCodec.h"
+#include "ledger/Types.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvel {
+
+namespace {
+
+// The place of one character in the text order, after folding its case: a class, then a rank inside it.
+// Cyrillic letters outside the Russian alphabet stand beside their nearest Russian letter where there is
+// one (ґ after г, є after ё, і ї after и, ў after у), the rest after я; letters of other scripts last.
+struct Weight {
+    int cls;
+    int rank;
+};
+
+int cyrillicRank(char16_t c) {
+    constexpr char16_t a = u'а';
+    const auto russian = [](char16_t r) { return (r - a) * 4; };
+    if (c >= u'а' && c <= u'я')
+        return russian(c);
+    switch (c) {
+    case u'ё': return russian(u'е') + 1;
+    case u'є': return russian(u'е') + 2;
+    case u'ґ': return russian(u'г') + 1;
+    case u'і': return russian(u'и') + 1;
+    case u'ї': return russian(u'и') + 2;
+    case u'ў': return russian(u'у') + 1;
+    default: return russian(u'я') + 4 + c;
+    }
+}
+
+bool isCyrillic(char16_t c) { return (c >= 0x0400 && c <= 0x052F); }
+
+Weight weight(QChar ch) {
+    const char16_t c = ch.toLower().unicode();
+    if (c == u' ')
+        return {0, 0};
+    if (c >= u'0' && c <= u'9')
+        return {2, c - u'0'};
+    if (c >= u'a' && c <= u'z')
+        return {3, c - u'a'};
+    if (isCyrillic(c) && ch.isLetter())
+        return {4, cyrillicRank(c)};
+    if (ch.isLetter())
+        return {5, c};
+    return {1, c};
+}
+
+// A number as the lookups read it: blanks around it removed, then a decimal whole number. The error
+// quotes the text as the caller holds it.
+qint64 toNumber(const QString& text) {
+    qint64 v = 0;
+    if (!tryParseInteger(text, &v))
+        throw ConvertError(integerErrorText(text));
+    return v;
+}
+
+int findCode(const QStringList& list, const QString& text) {
+    bool haveArgument = false;
+    qint64 argument = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        const qint64 code = toNumber(LineCode(list.at(i)));
+        if (!haveArgument) {
+            argument = toNumber(text);
+            haveArgument = true;
+        }
+        if (code == argument)
+            return i;
+    }
+    return -1;
+}
+
+enum class Side { Account, Analit };
+
+bool inUse(const TJournalList& journal, const QString& text, Side side) {
+    if (journal.isEmpty())
+        return false;
+    const qint64 n = toNumber(text);
+    if (n < 0 || n > 65535)
+        return false;
+    const auto v = std::uint16_t(n);
+    for (const TJournalRecord* r : journal) {
+        // A posting deleted during this run stays in the list, marked; it no longer holds the number.
+        if (r->deleted())
+            continue;
+        if (side == Side::Account ? (r->Debet == v || r->Credit == v)
+                                  : (r->AnalitDebet == v || r->AnalitCredit == v))
+            return true;
+    }
+    return false;
+}
+
+QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+[[noreturn]] void writeFailed(const QString& path, const QString& why) {
+    throw Error(QStringLiteral("Не удается записать файл %1: %2").arg(path, why));
+}
+
+// Any line end: CR, LF or CR LF; a last line without one counts, an empty line is an entry.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+// The lines of the file, or false when there is none.
+bool readLines(const QString& path, QStringList* lines) {
+    if (!QFileInfo::exists(path))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удается прочитать файл %1: %2").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Не удается прочитать файл %1: %2").arg(path, file.errorString()));
+    *lines = splitLines(cp1251::decode(bytes));
+    return true;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// A new file beside the old one, synced, renamed over it, and the directory synced: a crash leaves
+// either the old file or the new one.
+void replaceFile(const QString& path, const QByteArray& bytes) {
+    QString target = path;
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        target = info.symLinkTarget();
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool existed = ::stat(targetName.constData(), &old) == 0;
+    // A rename would replace a read-only file without asking; it must stay as it is.
+    if (existed && ::access(targetName.constData(), W_OK) != 0)
+        writeFailed(path, systemErrorText());
+
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
+        tempName = targetName + ".new-" + QUuid::createUuid().toByteArray(QUuid::Id128).left(8);
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        writeFailed(path, systemErrorText());
+    const auto fail = [&](bool closeFd) {
+        const QString why = systemErrorText();
+        if (closeFd)
+            ::close(fd);
+        ::unlink(tempName.constData());
+        writeFailed(path, why);
+    };
+    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
+        fail(true);
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+        fail(true);
+    if (::close(fd) != 0)
+        fail(false);
+    if (::rename(tempName.constData(), targetName.constData()) != 0)
+        fail(false);
+    const QByteArray dirName = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int dir = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        writeFailed(path, systemErrorText());
+    if (::fsync(dir) != 0) {
+        const QString why = systemErrorText();
+        ::close(dir);
+        writeFailed(path, why);
+    }
+    ::close(dir);
+}
+
+void saveLines(const QStringList& list, const QString& path) {
+    QByteArray bytes;
+    for (const QString& line : list) {
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+            writeFailed(path, QStringLiteral("строка «%1» содержит перевод строки").arg(line));
+        bool ok = true;
+        const QByteArray encoded = cp1251::encode(line, &ok);
+        if (!ok)
+            writeFailed(path, QStringLiteral("строка «%1» содержит знаки, которых нет в кодировке Windows-1251")
+                                  .arg(line));
+        bytes += encoded;
+        bytes += "\r\n";
+    }
+    replaceFile(path, bytes);
+}
+
+} // namespace
+
+int CompareText(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ca = a.at(i);
+        const QChar cb = b.at(i);
+        if (ca == cb)
+            continue;
+        const Weight wa = weight(ca);
+        const Weight wb = weight(cb);
+        if (wa.cls != wb.cls)
+            return wa.cls < wb.cls ? -1 : 1;
+        if (wa.rank != wb.rank)
+            return wa.rank < wb.rank ? -1 : 1;
+    }
+    if (a.size() == b.size())
+        return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+QString LineCode(const QString& line) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.left(eq).trimmed();
+}
+
+QString LineDescription(const QString& line) {
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+}
+
+bool LoadPlanCount(QStringList& list, const QString& path) {
+    QStringList lines;
+    if (!readLines(path, &lines))
+        return false;
+    QStringList ordered;
+    ordered.reserve(lines.size());
+    for (const QString& line : lines)
+        InsertPlanCountLine(ordered, line);
+    list = std::move(ordered);
+    return true;
+}
+
+bool LoadAnalitPlan(QStringList& list, const QString& path) {
+    QStringList lines;
+    if (!readLines(path, &lines))
+        return false;
+    list = std::move(lines);
+    SortAnalitPlan(list);
+    return true;
+}
+
+void SavePlanCount(const QStringList& list, const QString& path) { saveLines(list, path); }
+
+void SaveAnalitPlan(const QStringList& list, const QString& path) { saveLines(list, path); }
+
+int InsertPlanCountLine(QStringList& list, const QString& line) {
+    // After the lines that compare equal, so that such lines keep the order in which they came.
+    const auto it = std::upper_bound(list.begin(), list.end(), line,
+                                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    const int index = int(it - list.begin());
+    list.insert(index, line);
+    return index;
+}
+
+void SortAnalitPlan(QStringList& list) {
+    QStringList keys;
+    keys.reserve(list.size());
+    for (const QString& line : list)
+        keys << LineDescription(line) + QLatin1Char('=') + LineCode(line);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const QString& a, const QString& b) { return CompareText(a, b) < 0; });
+    // The key's first "=" is taken as the end of the description, so a description holding "=" is split
+    // there: what follows it becomes part of the code.
+    for (QString& key : keys) {
+        const qsizetype eq = key.indexOf(QLatin1Char('='));
+        key = key.mid(eq + 1) + QStringLiteral(" = ") + key.left(eq);
+    }
+    list = std::move(keys);
+}
+
+int FindAccount(const QStringList& planCount, const QString& text) { return findCode(planCount, text); }
+
+int FindAnalit(const QStringList& analitPlan, const QString& text) { return findCode(analitPlan, text); }
+
+bool AccountExists(const QStringList& planCount, const QString& text) { return findCode(planCount, text) >= 0; }
+
+bool AnalitExists(const QStringList& analitPlan, const QString& text) { return findCode(analitPlan, text) >= 0; }
+
+bool AccountInUse(const TJournalList& journal, const QString& text) { return inUse(journal, text, Side::Account); }
+
+bool AnalitInUse(const TJournalList& journal, const QString& text) { return inUse(journal, text, Side::Analit); }
+
+int SearchAccount(const QStringList& planCount, const QString& text) {
+    for (int i = 0; i < planCount.size(); ++i)
+        if (LineCode(planCount.at(i)).left(text.size()) == text)
+            return i;
+    return -1;
+}
+
+int SearchAnalit(const QStringList& analitPlan, const QString& text) {
+    if (text.isEmpty())
+        return -1;
+    const QString wanted = text.toUpper();
+    for (int i = 0; i < analitPlan.size(); ++i)
+        if (LineDescription(analitPlan.at(i)).toUpper().startsWith(wanted))
+            return i;
+    return -1;
+}
+
+QString CaptionDescription(const QStringList& list, const QString& name) {
+    const QString key = name + QLatin1Char(' ');
+    for (const QString& line : list) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+} // namespace tarvel
