@@ -7,5 +7,6 @@ namespace tarvel::cli {
 
 int dumpCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
+int postCommand(const QStringList& args);
 
 } // namespace tarvel::cli

@@ -10,7 +10,8 @@ namespace {
 
 const QString kUsage = QStringLiteral("Использование: tarvel-cli КОМАНДА ...\n"
                                       "  dump ФАЙЛ     записи файла журнала в виде TSV\n"
-                                      "  check ФАЙЛ    проверка файла журнала");
+                                      "  check ФАЙЛ    проверка файла журнала\n"
+                                      "  post ...      новая проводка в журнал каталога данных");
 
 } // namespace
 
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     const std::map<QString, Command> commands{
         {QStringLiteral("dump"), tarvel::cli::dumpCommand},
         {QStringLiteral("check"), tarvel::cli::checkCommand},
+        {QStringLiteral("post"), tarvel::cli::postCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);
     const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());

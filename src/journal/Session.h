@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace tarvel {
+class SettingsStore;
+}
+
 // The state shared by the windows and routines for one run. main() makes one; a test makes its own.
 class Session {
 public:
@@ -24,6 +28,8 @@ public:
     QString AnalitPlanFileName = tarvel::kAnalitPlanFileName;
 
     QString AdminPassword; // the verifier
+    // Where WriteParams stores the six settings; main() points it at the machine's store.
+    tarvel::SettingsStore* Settings = nullptr;
     QString OperatorName;
     bool AdminMode = false;
 

@@ -1,0 +1,100 @@
+#include "AdminLoggedUnit.h"
+
+#include "CodePageValidator.h"
+#include "LoggingUnit.h"
+#include "Session.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Tool), m_session(session) {
+    setObjectName(QStringLiteral("fmAdminLogged"));
+    setWindowTitle(QStringLiteral("Администратор"));
+
+    auto* title = new QLabel(QStringLiteral("Вы вошли в систему с правами администратора."), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.25);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+
+    auto* prompt = new QLabel(QStringLiteral("Введите имя для идентификации в журнале операций"), this);
+    prompt->setObjectName(QStringLiteral("Label2"));
+    prompt->setAlignment(Qt::AlignCenter);
+
+    edLogging = new QLineEdit(this);
+    edLogging->setObjectName(QStringLiteral("edLogging"));
+    edLogging->setValidator(new CodePageValidator(edLogging));
+    prompt->setBuddy(edLogging);
+
+    bbOK = new QPushButton(QStringLiteral("OK"), this);
+    bbOK->setObjectName(QStringLiteral("bbOK"));
+    bbOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    bbExit = new QPushButton(QStringLiteral("Выход"), this);
+    bbExit->setObjectName(QStringLiteral("bbExit"));
+    bbExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bbOK);
+    buttons->addWidget(bbExit);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(10);
+    layout->addWidget(title);
+    layout->addWidget(prompt);
+    layout->addWidget(edLogging);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint());
+
+    connect(bbOK, &QPushButton::clicked, this, &TfmAdminLogged::bbOKClick);
+    connect(edLogging, &QLineEdit::returnPressed, this, &TfmAdminLogged::bbOKClick);
+    connect(bbExit, &QPushButton::clicked, this, &TfmAdminLogged::bbExitClick);
+}
+
+void TfmAdminLogged::showForName() {
+    edLogging->clear();
+    if (const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+    activateWindow();
+    edLogging->setFocus();
+}
+
+void TfmAdminLogged::bbOKClick() {
+    const QString text = edLogging->text().trimmed();
+    if (text.isEmpty()) {
+        edLogging->setFocus();
+        return;
+    }
+    m_session.AdminMode = true;
+    m_session.OperatorName = text.left(TfmLogging::kNameLength);
+    m_adminNameGiven = true;
+    emit adminLoggedIn();
+    close();
+}
+
+void TfmAdminLogged::bbExitClick() {
+    m_adminNameGiven = false;
+    close();
+}
+
+void TfmAdminLogged::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!m_adminNameGiven)
+        emit programEndRequested();
+}

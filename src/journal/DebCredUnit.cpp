@@ -1,0 +1,296 @@
+#include "DebCredUnit.h"
+
+#include "journal/CalendarUnit.h"
+#include "journal/PostingRules.h"
+#include "journal/Session.h"
+#include "ledger/Loading.h"
+#include "ledger/TextCodec.h"
+#include "ledger/UserDialogs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QValidator>
+
+namespace {
+
+// Refuses texts the journal's code page cannot hold, also when they are pasted.
+class Cp1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return tarvel::cp1251::canEncode(input) ? Acceptable : Invalid;
+    }
+};
+
+QString zeroSum() { return QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00"); }
+
+QPushButton* dotsButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("..."), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedWidth(28);
+    return b;
+}
+
+} // namespace
+
+TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_session(session), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("fmDoDebCred"));
+    setWindowTitle(QStringLiteral("Ввод проводки"));
+
+    const auto edit = [this](const char* name, int maxLength) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        e->installEventFilter(this);
+        return e;
+    };
+    m_data = edit("meData", 0);
+    m_data->setInputMask(tarvel::dateInputMask());
+    m_numDoc = edit("edNumDoc", 25);
+    m_numDoc->setValidator(new Cp1251Validator(m_numDoc));
+    m_debet = edit("edDebet", 0);
+    m_analitDebet = edit("edAnalitDebet", 0);
+    m_credit = edit("edCredit", 0);
+    m_analitCredit = edit("edAnalitCredit", 0);
+    m_sum = edit("edSum", 0);
+    m_comment = edit("edComment", 50);
+    m_comment->setValidator(new Cp1251Validator(m_comment));
+
+    m_dateButton = dotsButton("SpeedButton1", this);
+    m_debetButton = dotsButton("btnDebet", this);
+    m_analitDebetButton = dotsButton("btnAnalitDebet", this);
+    m_creditButton = dotsButton("btnCredit", this);
+    m_analitCreditButton = dotsButton("BtnAnalitCredit", this);
+    setPickersEnabled(false);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    m_exit = new QPushButton(QStringLiteral("Выход"), this);
+    m_exit->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto addRow = [&](const QString& caption, QLineEdit* e, QPushButton* button) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(e);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(e, row, 1);
+        if (button)
+            grid->addWidget(button, row, 2);
+        ++row;
+    };
+    addRow(QStringLiteral("&Дата проводки"), m_data, m_dateButton);
+    addRow(QStringLiteral("Д&окумент"), m_numDoc, nullptr);
+    addRow(QStringLiteral("Д&ебет счета"), m_debet, m_debetButton);
+    addRow(QStringLiteral("&Аналитич. дебет"), m_analitDebet, m_analitDebetButton);
+    addRow(QStringLiteral("&Кредит счета"), m_credit, m_creditButton);
+    addRow(QStringLiteral("Анали&тич. кредит"), m_analitCredit, m_analitCreditButton);
+    addRow(QStringLiteral("&Сумма"), m_sum, nullptr);
+    addRow(QStringLiteral("Ко&мментарий"), m_comment, nullptr);
+    grid->setColumnMinimumWidth(1, 320);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &TfmDoDebCred::BitBtn1Click);
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_dateButton, &QPushButton::clicked, this, &TfmDoDebCred::SpeedButton1Click);
+    const auto pick = [this](int target, bool analit) {
+        m_session.PickTarget = target;
+        if (analit)
+            emit analitPickRequested(target);
+        else
+            emit accountPickRequested(target);
+    };
+    connect(m_debetButton, &QPushButton::clicked, this, [pick] { pick(1, false); });
+    connect(m_creditButton, &QPushButton::clicked, this, [pick] { pick(2, false); });
+    connect(m_analitDebetButton, &QPushButton::clicked, this, [pick] { pick(1, true); });
+    connect(m_analitCreditButton, &QPushButton::clicked, this, [pick] { pick(2, true); });
+
+    m_data->setText(m_session.today().toString(QStringLiteral("dd.MM.yy")));
+    m_sum->setText(zeroSum());
+}
+
+void TfmDoDebCred::setPickersEnabled(bool enabled) {
+    for (QPushButton* b : {m_debetButton, m_analitDebetButton, m_creditButton, m_analitCreditButton})
+        b->setEnabled(enabled);
+}
+
+void TfmDoDebCred::clearFields() {
+    m_data->setText(m_session.today().toString(QStringLiteral("dd.MM.yy")));
+    m_sum->setText(zeroSum());
+    for (QLineEdit* e : {m_numDoc, m_debet, m_credit, m_comment, m_analitDebet, m_analitCredit})
+        e->clear();
+}
+
+void TfmDoDebCred::showEvent(QShowEvent* event) {
+    if (!event->spontaneous() && !m_session.EditMode)
+        clearFields();
+    QWidget::showEvent(event);
+}
+
+void TfmDoDebCred::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TfmDoDebCred::accepts(QLineEdit* edit, const QString& typed) const {
+    const bool code = edit == m_debet || edit == m_credit || edit == m_analitDebet || edit == m_analitCredit;
+    for (const QChar c : typed) {
+        const bool digit = c.unicode() >= '0' && c.unicode() <= '9';
+        if (code && !digit)
+            return false;
+        if (edit == m_sum) {
+            const QString point = QLocale().decimalPoint();
+            if (QString(c) == point) {
+                if (m_sum->text().contains(point) && !m_sum->selectedText().contains(point))
+                    return false;
+            } else if (!digit && c != QLatin1Char('-')) {
+                return false;
+            }
+        }
+        if ((edit == m_numDoc || edit == m_comment) && !tarvel::cp1251::canEncode(c))
+            return false;
+    }
+    return true;
+}
+
+bool TfmDoDebCred::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        // Backspace, the arrows and the shortcuts carry no printable text and pass.
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (edit && edit != m_data && printable && !accepts(edit, typed)) {
+            QApplication::beep();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmDoDebCred::SpeedButton1Click() {
+    if (m_calendar && m_calendar->pick())
+        m_data->setText(m_calendar->date().toString(QStringLiteral("dd.MM.yy")));
+}
+
+void TfmDoDebCred::putAccount(int target, const QString& number) {
+    QLineEdit* e = target == 2 ? m_credit : m_debet;
+    e->setText(number);
+    e->setFocus();
+}
+
+void TfmDoDebCred::putAnalit(int target, const QString& code) {
+    QLineEdit* e = target == 2 ? m_analitCredit : m_analitDebet;
+    e->setText(code);
+    e->setFocus();
+}
+
+void TfmDoDebCred::newPosting() {
+    m_session.EditMode = false;
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmDoDebCred::changePosting(const QString& id) {
+    tarvel::SortJournal(m_session.JournalList);
+    const TJournalRecord rec = tarvel::FindJournalRecord(m_session.JournalList, id);
+    if (!tarvel::mayChange(m_session, rec.User.text())) {
+        m_dialogs.information(tarvel::kNoRightToEditText);
+        return;
+    }
+    m_session.EditMode = true;
+    m_session.EditedID = id;
+    const tarvel::PostingInput in = tarvel::inputFromRecord(rec);
+    m_data->setText(in.date);
+    m_numDoc->setText(in.numDoc);
+    m_debet->setText(in.debet);
+    m_credit->setText(in.credit);
+    m_analitDebet->setText(in.analitDebet);
+    m_analitCredit->setText(in.analitCredit);
+    m_sum->setText(in.sum);
+    m_comment->setText(in.comment);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmDoDebCred::deletePosting(const QString& id) {
+    const tarvel::DeleteResult r = tarvel::deletePosting(m_session, id, m_dialogs);
+    if (r != tarvel::DeleteResult::NoRight && r != tarvel::DeleteResult::Declined)
+        emit journalChanged();
+}
+
+void TfmDoDebCred::BitBtn1Click() {
+    tarvel::PostingInput in;
+    in.date = m_data->displayText();
+    in.numDoc = m_numDoc->text();
+    in.debet = m_debet->text();
+    in.analitDebet = m_analitDebet->text();
+    in.credit = m_credit->text();
+    in.analitCredit = m_analitCredit->text();
+    in.sum = m_sum->text();
+    in.comment = m_comment->text();
+
+    TJournalRecord record;
+    try {
+        const tarvel::PostingCheck check = tarvel::checkPosting(m_session, in);
+        using F = tarvel::PostingCheck;
+        if (check.failure != F::None) {
+            m_dialogs.information(check.message);
+            const auto listens = [this](auto signal) { return isSignalConnected(QMetaMethod::fromSignal(signal)); };
+            switch (check.failure) {
+            case F::DateOutside:
+                emit periodWindowRequested();
+                break;
+            case F::DebetMissing:
+            case F::CreditMissing:
+                if (listens(&TfmDoDebCred::addAccountRequested)) {
+                    m_session.PickTarget = 3;
+                    emit addAccountRequested(check.code);
+                }
+                break;
+            case F::AnalitDebetMissing:
+            case F::AnalitCreditMissing:
+                if (listens(&TfmDoDebCred::addAnalitRequested)) {
+                    m_session.PickTarget = 3;
+                    emit addAnalitRequested(check.code);
+                }
+                break;
+            default:
+                break;
+            }
+            return;
+        }
+        record = tarvel::buildPosting(m_session, in, check.date);
+    } catch (const tarvel::Error& e) {
+        m_dialogs.error(e.text());
+        return;
+    }
+    tarvel::savePosting(m_session, record, m_dialogs);
+    emit journalChanged();
+    close();
+}

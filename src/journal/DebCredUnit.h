@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class Session;
+class TfmCalendar;
+class UserDialogs;
+
+// The posting window: a new posting, or the change of one (Session::EditMode / EditedID). Created once,
+// then only shown and hidden; it is not modal, so the journal stays usable beside it.
+class TfmDoDebCred : public QWidget {
+    Q_OBJECT
+public:
+    TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    // The calendar is created after this window; main() hands it over.
+    void setCalendar(TfmCalendar* calendar) { m_calendar = calendar; }
+
+    // The journal's commands: "новая", "изменить" (also the double-click on "Дата"), "удалить". The id
+    // is the hidden ID cell of the selected journal row.
+    void newPosting();
+    void changePosting(const QString& id);
+    void deletePosting(const QString& id);
+
+    // What a reference window's double-click writes back: target 1 debit, 2 credit; the edit gets the focus.
+    void putAccount(int target, const QString& number);
+    void putAnalit(int target, const QString& code);
+    // The "..." buttons of the accounts and counterparties work once their windows are connected.
+    void setPickersEnabled(bool enabled);
+
+signals:
+    // JournalList changed (a save, a deletion): the journal grid is filled and laid out anew.
+    void journalChanged();
+    // The posting date lies outside the working period: the period window is to be shown, not modal.
+    void periodWindowRequested();
+    // A "..." button: PickTarget is set; the chart (modal) or the counterparty window is to be shown.
+    void accountPickRequested(int target);
+    void analitPickRequested(int target);
+    // The number of a failed check is not in its reference list: show the add dialog with it, focus on
+    // its description. PickTarget is 3 when someone listens.
+    void addAccountRequested(const QString& number);
+    void addAnalitRequested(const QString& code);
+    void helpRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BitBtn1Click();
+    void SpeedButton1Click();
+    void clearFields();
+    bool accepts(QLineEdit* edit, const QString& typed) const;
+
+    Session& m_session;
+    UserDialogs& m_dialogs;
+    TfmCalendar* m_calendar = nullptr;
+
+    QLineEdit* m_data;
+    QLineEdit* m_numDoc;
+    QLineEdit* m_debet;
+    QLineEdit* m_analitDebet;
+    QLineEdit* m_credit;
+    QLineEdit* m_analitCredit;
+    QLineEdit* m_sum;
+    QLineEdit* m_comment;
+    QPushButton* m_dateButton;
+    QPushButton* m_debetButton;
+    QPushButton* m_analitDebetButton;
+    QPushButton* m_creditButton;
+    QPushButton* m_analitCreditButton;
+    QPushButton* m_ok;
+    QPushButton* m_exit;
+};

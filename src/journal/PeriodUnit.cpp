@@ -1,0 +1,233 @@
+#include "PeriodUnit.h"
+
+#include "journal/CalendarUnit.h"
+#include "journal/PostingRules.h"
+#include "journal/Session.h"
+#include "ledger/Loading.h"
+#include "ledger/RegistryUnit.h"
+#include "ledger/UserDialogs.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWorkEndBeforeStart =
+    QStringLiteral("Начальная дата расчетного периода больше конечной!\r\nПравильно настройте рабочий период!");
+const QString kReportStartBeforeWork = QStringLiteral(
+    "Начальная дата отчетного периода меньше начала рабочего периода!\r\nПравильно настройте отчетный период!");
+const QString kReportEndAfterWork = QStringLiteral(
+    "Конечная дата отчетного периода больше конца рабочего периода!\r\nПравильно настройте отчетный период!");
+const QString kReportEndBeforeStart =
+    QStringLiteral("Конечная дата отчетного периода меньше начальной!\r\nПравильно настройте отчетный период!");
+const QString kAdminOnly =
+    QStringLiteral("Настройка рабочего периода возможна\r\nтолько в режиме администрирования!");
+const QString kNotStored =
+    QStringLiteral("Не удалось сохранить настройки периодов!\r\nОни действуют только до выхода из программы.");
+
+const QString kReady = QStringLiteral("Готово...");
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yy")); }
+
+} // namespace
+
+TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_session(session), m_dialogs(dialogs) {
+    setObjectName(QStringLiteral("fmPeriod"));
+    setWindowTitle(QStringLiteral("Настройка периодов"));
+
+    const auto dateEdit = [this](const char* name, TDateTime value) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setInputMask(tarvel::dateInputMask());
+        e->setText(tarvel::formatDate(value));
+        return e;
+    };
+    m_startData = dateEdit("meStartData", session.WorkStart);
+    m_endData = dateEdit("meEndData", session.WorkEnd);
+    m_showingStart = dateEdit("meShowingStart", session.ReportStart);
+    m_showingEnd = dateEdit("meShowingEnd", session.ReportEnd);
+
+    const auto dots = [this](const char* name) {
+        auto* b = new QPushButton(QStringLiteral("..."), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFixedWidth(28);
+        return b;
+    };
+    m_sbStartData = dots("sbStartData");
+    m_sbEndData = dots("sbEndData");
+    m_sbShowingStart = dots("sbShowingStart");
+    m_sbShowingEnd = dots("sbShowingEnd");
+
+    const auto group = [this](const QString& title, QLineEdit* start, QPushButton* sbStart, QLineEdit* end,
+                              QPushButton* sbEnd) {
+        auto* box = new QGroupBox(title, this);
+        auto* grid = new QGridLayout(box);
+        auto* l1 = new QLabel(QStringLiteral("Начало"), box);
+        l1->setBuddy(start);
+        auto* l2 = new QLabel(QStringLiteral("Конец"), box);
+        l2->setBuddy(end);
+        grid->addWidget(l1, 0, 0);
+        grid->addWidget(start, 0, 1);
+        grid->addWidget(sbStart, 0, 2);
+        grid->addWidget(l2, 1, 0);
+        grid->addWidget(end, 1, 1);
+        grid->addWidget(sbEnd, 1, 2);
+        return box;
+    };
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn1"));
+    m_ok->setDefault(true);
+    m_exit = new QPushButton(QStringLiteral("Выход"), this);
+    m_exit->setObjectName(QStringLiteral("BitBtn2"));
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    m_statusPanel = new QLabel(kReady, m_statusBar);
+    m_statusPanel->setMinimumWidth(50);
+    m_statusBar->addWidget(m_statusPanel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_exit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group(QStringLiteral("Рабочий период"), m_startData, m_sbStartData, m_endData, m_sbEndData));
+    layout->addWidget(
+        group(QStringLiteral("Отчетный период"), m_showingStart, m_sbShowingStart, m_showingEnd, m_sbShowingEnd));
+    layout->addLayout(buttons);
+    layout->addWidget(m_statusBar);
+
+    connect(m_startData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });
+    connect(m_endData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });
+    connect(m_sbStartData, &QPushButton::clicked, this, [this] { pickInto(m_startData, true); });
+    connect(m_sbEndData, &QPushButton::clicked, this, [this] { pickInto(m_endData, true); });
+    connect(m_sbShowingStart, &QPushButton::clicked, this, [this] { pickInto(m_showingStart, false); });
+    connect(m_sbShowingEnd, &QPushButton::clicked, this, [this] { pickInto(m_showingEnd, false); });
+    connect(m_ok, &QPushButton::clicked, this, &TfmPeriod::BitBtn1Click);
+    connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TfmPeriod::periodText(const Session& session) {
+    return QStringLiteral("период с ") + tarvel::formatDate(session.ReportStart) + QStringLiteral(" по ") +
+           tarvel::formatDate(session.ReportEnd);
+}
+
+QString TfmPeriod::statusText() const { return m_statusPanel->text(); }
+
+void TfmPeriod::setStatus(const QString& text) {
+    m_statusPanel->setText(text);
+    emit statusChanged(text);
+    if (isVisible())
+        m_statusPanel->repaint();
+}
+
+void TfmPeriod::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        m_workPeriodEdited = false;
+        m_startData->setEnabled(m_session.AdminMode && !m_startLocked);
+        m_sbStartData->setEnabled(!m_startLocked);
+        m_endData->setEnabled(m_session.AdminMode);
+    }
+    QDialog::showEvent(event);
+}
+
+void TfmPeriod::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmPeriod::pickInto(QLineEdit* edit, bool workPeriod) {
+    if (workPeriod && !m_session.AdminMode) {
+        m_dialogs.information(kAdminOnly);
+        return;
+    }
+    if (m_calendar && m_calendar->pick())
+        edit->setText(dayText(m_calendar->date()));
+}
+
+void TfmPeriod::BitBtn1Click() {
+    QDate workStart, workEnd, reportStart, reportEnd;
+    try {
+        const QDate today = m_session.today();
+        workStart = tarvel::parseDate(m_startData->displayText(), today);
+        workEnd = tarvel::parseDate(m_endData->displayText(), today);
+        reportStart = tarvel::parseDate(m_showingStart->displayText(), today);
+        reportEnd = tarvel::parseDate(m_showingEnd->displayText(), today);
+    } catch (const tarvel::Error& e) {
+        m_dialogs.error(e.text());
+        return;
+    }
+
+    if (workEnd < workStart) {
+        m_dialogs.information(kWorkEndBeforeStart);
+        m_startData->setText(m_endData->displayText());
+        return;
+    }
+    if (reportStart < workStart) {
+        m_dialogs.information(kReportStartBeforeWork);
+        m_showingStart->setText(m_startData->displayText());
+        return;
+    }
+    if (reportEnd > workEnd) {
+        m_dialogs.information(kReportEndAfterWork);
+        m_showingEnd->setText(m_endData->displayText());
+        return;
+    }
+    if (reportEnd < reportStart) {
+        m_dialogs.information(kReportEndBeforeStart);
+        m_showingEnd->setText(m_showingStart->displayText());
+        return;
+    }
+
+    m_session.WorkStart = tarvel::dateToDateTime(workStart);
+    m_session.WorkEnd = tarvel::dateToDateTime(workEnd) + tarvel::kEndOfDay;
+    m_session.ReportStart = tarvel::dateToDateTime(reportStart);
+    m_session.ReportEnd = tarvel::dateToDateTime(reportEnd) + tarvel::kEndOfDay;
+
+    if (m_session.Settings) {
+        tarvel::TParamIni params;
+        params.WorkStart = m_session.WorkStart;
+        params.WorkEnd = m_session.WorkEnd;
+        params.DataDir = m_session.DataDir;
+        params.AdminPassword = m_session.AdminPassword;
+        params.ReportStart = m_session.ReportStart;
+        params.ReportEnd = m_session.ReportEnd;
+        if (!tarvel::WriteParams(*m_session.Settings, params))
+            m_dialogs.error(kNotStored);
+    }
+
+    emit periodLabelChanged(periodText(m_session));
+
+    if (m_workPeriodEdited) {
+        setStatus(QStringLiteral("Чтение данных..."));
+        QString error;
+        try {
+            if (tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
+                                    m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs,
+                                    &error) == tarvel::LoadResult::Failed &&
+                !error.isEmpty())
+                m_dialogs.error(error);
+        } catch (const tarvel::Error& e) {
+            m_dialogs.error(e.text());
+        }
+        m_workPeriodEdited = false;
+    }
+    setStatus(QStringLiteral("Построение журнала..."));
+    emit journalChanged();
+    setStatus(kReady);
+    accept();
+}

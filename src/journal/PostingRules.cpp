@@ -1,0 +1,231 @@
+#include "PostingRules.h"
+
+#include "journal/Session.h"
+#include "ledger/Loading.h"
+#include "ledger/Money.h"
+#include "ledger/UserDialogs.h"
+#include "reference/ReferenceLists.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr qint64 kMaxCode = 65535;
+
+bool allDigits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    return true;
+}
+
+// A code for a 16-bit field. Digits beyond its range are refused before anything is looked up or
+// stored; anything else that is no number is the usual conversion error.
+bool fitsCode(const QString& text) {
+    qint64 v = 0;
+    if (tryParseInteger(text, &v))
+        return v >= 0 && v <= kMaxCode;
+    if (allDigits(text.trimmed()))
+        return false;
+    throw ConvertError(integerErrorText(text));
+}
+
+quint16 codeValue(const QString& text) {
+    const qint64 v = parseInteger(text);
+    if (v < 0 || v > kMaxCode)
+        throw ConvertError(integerErrorText(text));
+    return quint16(v);
+}
+
+void tell(UserDialogs& dialogs, const QString& text, const QString& detail) {
+    dialogs.error(detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail);
+}
+
+} // namespace
+
+QChar dateSeparator(const QLocale& locale) {
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    for (const QChar c : format)
+        if (!c.isLetter() && c != QLatin1Char('\''))
+            return c;
+    return QLatin1Char('.');
+}
+
+QString dateInputMask(const QLocale& locale) {
+    const QChar sep = dateSeparator(locale);
+    // A separator that is itself a mask character must be escaped.
+    const QString s = QStringLiteral("AaNnXx90Dd#HhBb><!;[]{}\\").contains(sep) ? QStringLiteral("\\") + sep : QString(sep);
+    return QStringLiteral("99") + s + QStringLiteral("99") + s + QStringLiteral("00; ");
+}
+
+QString accountMissingText(const QString& text) {
+    return QStringLiteral("Счет ") + text + QStringLiteral(" в справочнике счетов отсутствует!");
+}
+
+QString analitMissingText(const QString& text) {
+    return QStringLiteral("Код ") + text + QStringLiteral(" в справочнике контрагентов отсутствует!");
+}
+
+QString accountOutOfRangeText(const QString& text) {
+    return QStringLiteral("Счет ") + text + QStringLiteral(" недопустим!\r\nНомер счета должен быть от 0 до 65535.");
+}
+
+QString analitOutOfRangeText(const QString& text) {
+    return QStringLiteral("Код ") + text +
+           QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 0 до 65535.");
+}
+
+bool sameUser(const QString& a, const QString& b, const QLocale& locale) {
+    return locale.toUpper(a) == locale.toUpper(b);
+}
+
+bool mayChange(const Session& session, const QString& user) {
+    return session.AdminMode || sameUser(user, session.OperatorName);
+}
+
+PostingInput inputFromRecord(const TJournalRecord& record, const QLocale& locale) {
+    PostingInput in;
+    in.date = formatDate(record.Data);
+    in.numDoc = record.NumDoc.text();
+    in.debet = QString::number(record.Debet);
+    in.credit = QString::number(record.Credit);
+    in.analitDebet = record.AnalitDebet ? QString::number(record.AnalitDebet) : QString();
+    in.analitCredit = record.AnalitCredit ? QString::number(record.AnalitCredit) : QString();
+    in.sum = FormatEditAmount(record.sum().toLongDouble(), locale);
+    in.comment = record.Comment.text();
+    return in;
+}
+
+PostingCheck checkPosting(const Session& session, const PostingInput& input) {
+    PostingCheck out;
+    const auto fail = [&out](PostingCheck::Failure f, const QString& message, const QString& code = {}) {
+        out.failure = f;
+        out.message = message;
+        out.code = code;
+        return out;
+    };
+
+    const QDate d = parseDate(input.date, session.today());
+    const TDateTime day = dateToDateTime(d);
+    if (day < session.WorkStart || day > session.WorkEnd)
+        return fail(PostingCheck::DateOutside, kDateOutsideWorkText);
+    if (input.debet.trimmed().isEmpty())
+        return fail(PostingCheck::NoDebet, kNoDebetText);
+    if (input.credit.trimmed().isEmpty())
+        return fail(PostingCheck::NoCredit, kNoCreditText);
+
+    if (!fitsCode(input.debet))
+        return fail(PostingCheck::DebetOutOfRange, accountOutOfRangeText(input.debet));
+    if (!AccountExists(session.PlanCountList, input.debet))
+        return fail(PostingCheck::DebetMissing, accountMissingText(input.debet), input.debet);
+    if (!fitsCode(input.credit))
+        return fail(PostingCheck::CreditOutOfRange, accountOutOfRangeText(input.credit));
+    if (!AccountExists(session.PlanCountList, input.credit))
+        return fail(PostingCheck::CreditMissing, accountMissingText(input.credit), input.credit);
+
+    if (!input.analitDebet.trimmed().isEmpty()) {
+        if (!fitsCode(input.analitDebet))
+            return fail(PostingCheck::AnalitDebetOutOfRange, analitOutOfRangeText(input.analitDebet));
+        if (!AnalitExists(session.AnalitPlanList, input.analitDebet))
+            return fail(PostingCheck::AnalitDebetMissing, analitMissingText(input.analitDebet), input.analitDebet);
+    }
+    if (!input.analitCredit.trimmed().isEmpty()) {
+        if (!fitsCode(input.analitCredit))
+            return fail(PostingCheck::AnalitCreditOutOfRange, analitOutOfRangeText(input.analitCredit));
+        if (!AnalitExists(session.AnalitPlanList, input.analitCredit))
+            return fail(PostingCheck::AnalitCreditMissing, analitMissingText(input.analitCredit),
+                        input.analitCredit);
+    }
+    out.date = d;
+    return out;
+}
+
+TJournalRecord buildPosting(const Session& session, const PostingInput& input, const QDate& date) {
+    TJournalRecord r = TJournalRecord::zero();
+    r.Data = dateToDateTime(date) + timeToDateTime(session.now().time());
+    r.NumDoc.setText(input.numDoc);
+    r.Debet = codeValue(input.debet);
+    r.Credit = codeValue(input.credit);
+    r.AnalitDebet = input.analitDebet.trimmed().isEmpty() ? 0 : codeValue(input.analitDebet);
+    r.AnalitCredit = input.analitCredit.trimmed().isEmpty() ? 0 : codeValue(input.analitCredit);
+    r.setSum(Real48::fromLongDouble(parseAmount(input.sum)));
+    r.Comment.setText(input.comment);
+    r.ID.setText(NewRecordID());
+    r.IfDel = 0;
+    r.User.setText(session.OperatorName);
+    return r;
+}
+
+JournalWriter JournalWriter::real() {
+    JournalWriter w;
+    w.append = [](const QString& path, const TJournalRecord& r, UserDialogs& d, QString* e) {
+        return AppendRecord(path, r, d, e);
+    };
+    w.mark = [](const QString& path, TJournalList& list, const QString& id, UserDialogs& d, QString* e) {
+        return MarkDeleted(path, list, id, d, e);
+    };
+    return w;
+}
+
+SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
+                       const JournalWriter& writer) {
+    const bool change = session.EditMode;
+    session.EditMode = false;
+    const QString path = session.journalPath();
+
+    QString error;
+    if (!writer.append(path, record, dialogs, &error)) {
+        if (!error.isEmpty())
+            dialogs.error(error);
+        return SaveResult::NotStored;
+    }
+
+    if (change) {
+        error.clear();
+        if (writer.mark(path, session.JournalList, session.EditedID, dialogs, &error) == MarkResult::Failed) {
+            // The new version is in the file already; it must not stand beside the old one unnoticed.
+            const QString markError = error;
+            error.clear();
+            TJournalList none;
+            const QString newId = record.ID.text();
+            if (writer.mark(path, none, newId, dialogs, &error) == MarkResult::Stored) {
+                tell(dialogs, kChangeNotMarkedText, markError);
+                return SaveResult::ChangeUndone;
+            }
+            session.JournalList.append(record);
+            SortJournal(session.JournalList);
+            tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
+            return SaveResult::BothLive;
+        }
+    }
+    session.JournalList.append(record);
+    SortJournal(session.JournalList);
+    return SaveResult::Stored;
+}
+
+DeleteResult deletePosting(Session& session, const QString& id, UserDialogs& dialogs) {
+    const TJournalRecord rec = FindJournalRecord(session.JournalList, id);
+    if (!mayChange(session, rec.User.text())) {
+        dialogs.information(kNoRightToDeleteText);
+        return DeleteResult::NoRight;
+    }
+    if (!dialogs.question(kDeleteQuestionText))
+        return DeleteResult::Declined;
+    QString error;
+    switch (MarkDeleted(session.journalPath(), session.JournalList, id, dialogs, &error)) {
+    case MarkResult::Stored:
+        return DeleteResult::Marked;
+    case MarkResult::NotInFile:
+    case MarkResult::NoFile:
+        return DeleteResult::NothingMarked;
+    case MarkResult::Failed:
+        break;
+    }
+    if (!error.isEmpty())
+        dialogs.error(error);
+    return DeleteResult::Failed;
+}
+
+} // namespace tarvel

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ledger/JournalRecord.h"
+#include "ledger/Work.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+class Session;
+class UserDialogs;
+
+// The rules of entering, changing and deleting a posting, free of widgets: the posting window is a
+// thin front of these, and the command line and the tests use them directly.
+namespace tarvel {
+
+inline const QString kDateOutsideWorkText =
+    QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
+inline const QString kNoDebetText = QStringLiteral("Необходимо указать счет дебета!");
+inline const QString kNoCreditText = QStringLiteral("Необходимо указать счет кредита!");
+inline const QString kNoRightToEditText = QStringLiteral("Вы не имеете права редактировать эту запись!");
+inline const QString kNoRightToDeleteText = QStringLiteral("Вы не имеете права удалять эту запись!");
+inline const QString kDeleteQuestionText = QStringLiteral("Удалить проводку?");
+
+// The separator of typed dates: the locale's own, a point where it has none.
+QChar dateSeparator(const QLocale& locale = QLocale());
+// The input mask of the date edits: two digits, separator, two digits, separator, two digits; blanks shown.
+QString dateInputMask(const QLocale& locale = QLocale());
+
+QString accountMissingText(const QString& text);
+QString analitMissingText(const QString& text);
+QString accountOutOfRangeText(const QString& text);
+QString analitOutOfRangeText(const QString& text);
+
+// A posting's owner compared with the operator, both upper-cased by the locale (Cyrillic included).
+bool sameUser(const QString& a, const QString& b, const QLocale& locale = QLocale());
+bool mayChange(const Session& session, const QString& user);
+
+// The texts of the posting window.
+struct PostingInput {
+    QString date;
+    QString numDoc;
+    QString debet;
+    QString analitDebet;
+    QString credit;
+    QString analitCredit;
+    QString sum;
+    QString comment;
+};
+
+PostingInput inputFromRecord(const TJournalRecord& record, const QLocale& locale = QLocale());
+
+struct PostingCheck {
+    enum Failure {
+        None,
+        DateOutside,
+        NoDebet,
+        NoCredit,
+        DebetOutOfRange,
+        CreditOutOfRange,
+        DebetMissing,
+        CreditMissing,
+        AnalitDebetOutOfRange,
+        AnalitCreditOutOfRange,
+        AnalitDebetMissing,
+        AnalitCreditMissing,
+    };
+    Failure failure = None;
+    QString message; // for the information box; empty when the checks pass
+    QString code;    // the number to offer to the add dialog of the reference window
+    QDate date;      // the posting's day when the checks pass
+};
+
+// The checks of OK, in their order; the first failure is returned. Throws ConvertError for a date or
+// a code that cannot be read.
+PostingCheck checkPosting(const Session& session, const PostingInput& input);
+
+// The record to store: the day + the time of day of the session's clock, texts cut to their
+// capacity, a new ID, the operator as User. Throws ConvertError for an amount that cannot be read and
+// OverflowError for one that does not fit; the codes must have passed checkPosting.
+TJournalRecord buildPosting(const Session& session, const PostingInput& input, const QDate& date);
+
+// The file operations of a save; a test may put failures in between.
+struct JournalWriter {
+    std::function<bool(const QString&, const TJournalRecord&, UserDialogs&, QString*)> append;
+    std::function<MarkResult(const QString&, TJournalList&, const QString&, UserDialogs&, QString*)> mark;
+    static JournalWriter real();
+};
+
+enum class SaveResult {
+    Stored,        // appended (and the changed posting marked)
+    NotStored,     // the journal was busy and the user gave up, or the append failed: nothing changed
+    ChangeUndone,  // the old posting could not be marked; the new record was marked again: nothing live changed
+    BothLive,      // neither mark could be stored: the user was told that both versions stand
+};
+
+// Appends the record; for a change (EditMode) then marks EditedID. The record joins JournalList, which
+// is sorted again. EditMode is cleared in every case. Failures are told through the dialogs.
+SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
+                       const JournalWriter& writer = JournalWriter::real());
+
+inline const QString kChangeNotMarkedText =
+    QStringLiteral("Не удалось пометить изменяемую проводку удаленной!\r\nИзменение не сохранено.");
+inline const QString kBothLiveText =
+    QStringLiteral("Не удалось пометить изменяемую проводку удаленной!\r\n"
+                   "В журнале остались обе проводки, прежняя и измененная: удалите лишнюю.");
+
+enum class DeleteResult { NoRight, Declined, Marked, NothingMarked, Failed };
+
+// The deletion command: the right, the question, the mark.
+DeleteResult deletePosting(Session& session, const QString& id, UserDialogs& dialogs);
+
+} // namespace tarvel

@@ -1,0 +1,219 @@
+#include "Loading.h"
+
+#include "FileLock.h"
+#include "UserDialogs.h"
+#include "Work.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvel {
+
+namespace {
+
+QString systemError(const QString& what, const QString& path) {
+    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+bool skippedByMode(const TJournalRecord& r, LoadMode mode) {
+    switch (mode) {
+    case LoadMode::Live: return r.IfDel != 0;
+    case LoadMode::Deleted: return r.IfDel == 0;
+    case LoadMode::All: break;
+    }
+    return false;
+}
+
+std::uint64_t groupKey(const TJournalRecord& r) {
+    return std::uint64_t(r.Debet) | std::uint64_t(r.AnalitDebet) << 16 | std::uint64_t(r.Credit) << 32 |
+           std::uint64_t(r.AnalitCredit) << 48;
+}
+
+// The sums of the postings before the working period, one record per group of the four account fields,
+// kept in the order the groups first appeared.
+class OpeningRecords {
+public:
+    explicit OpeningRecords(TDateTime date) : m_date(date) {}
+
+    void add(const TJournalRecord& r) {
+        const auto [it, isNew] = m_index.try_emplace(groupKey(r), m_records.size());
+        if (isNew) {
+            m_records.push_back(r);
+            m_records.back().Data = m_date;
+            return;
+        }
+        TJournalRecord& group = m_records[it->second];
+        group.setSum(group.sum() + r.sum());
+    }
+
+    const std::vector<TJournalRecord>& records() const { return m_records; }
+
+private:
+    TDateTime m_date;
+    std::vector<TJournalRecord> m_records;
+    std::unordered_map<std::uint64_t, size_t> m_index;
+};
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// The working period's records go into the list, earlier ones into the opening records, later ones
+// nowhere.
+bool readJournal(int fd, TJournalList& list, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
+                 LoadMode mode) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        list.items().reserve(size_t(st.st_size / kRecordSize));
+    RecordReader reader(fd);
+    while (const TJournalRecord* r = reader.next()) {
+        if (skippedByMode(*r, mode))
+            continue;
+        if (r->Data < workStart)
+            openings.add(*r);
+        else if (!(r->Data > workEnd))
+            list.append(*r);
+    }
+    return !reader.failed();
+}
+
+} // namespace
+
+LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
+                       LoadMode mode, UserDialogs& dialogs, QString* error) {
+    if (!QFileInfo::exists(journalPath))
+        return LoadResult::NoFile;
+    FreeJournalList(list);
+
+    std::unique_ptr<FileLock> lock;
+    for (;;) {
+        lock = std::make_unique<FileLock>(journalPath);
+        if (lock->locked())
+            break;
+        if (lock->status() != FileLock::Status::Busy) {
+            setError(error, lock->errorText());
+            return LoadResult::Failed;
+        }
+        lock.reset();
+        if (!dialogs.question(kJournalUnavailableText))
+            return LoadResult::Cancelled;
+    }
+
+    OpeningRecords openings(workStart - 1);
+    {
+        Fd fd(::open(QFile::encodeName(journalPath).constData(), O_RDONLY | O_CLOEXEC));
+        if (fd.get() < 0) {
+            setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
+            return LoadResult::Failed;
+        }
+        try {
+            if (!readJournal(fd.get(), list, openings, workStart, workEnd, mode)) {
+                setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
+                FreeJournalList(list);
+                return LoadResult::Failed;
+            }
+        } catch (...) {
+            // An opening sum out of range: no half-loaded list is left behind.
+            FreeJournalList(list);
+            throw;
+        }
+    }
+    lock.reset();
+
+    list.reserve(int(openings.records().size()));
+    for (const TJournalRecord& r : openings.records())
+        list.append(r);
+    SortJournal(list);
+    return LoadResult::Loaded;
+}
+
+void SortJournal(TJournalList& list) {
+    std::vector<TJournalRecord*>& items = list.items();
+    if (items.empty())
+        return;
+    // The dates beside the pointers: the sort compares and swaps these pairs exactly as it would the
+    // records, so the order is the same, without a trip to each record for each comparison.
+    struct Entry {
+        double date;
+        TJournalRecord* record;
+    };
+    std::vector<Entry> a(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        a[i] = {items[i]->Data, items[i]};
+    const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
+
+    // Ranges still to sort. A range is sorted on its own elements only, so the order in which the
+    // waiting ranges are taken does not change the result; taking the smaller first bounds the stack.
+    struct Range {
+        ptrdiff_t l, r;
+    };
+    std::vector<Range> waiting{{0, ptrdiff_t(a.size()) - 1}};
+    while (!waiting.empty()) {
+        ptrdiff_t L = waiting.back().l;
+        ptrdiff_t R = waiting.back().r;
+        waiting.pop_back();
+        for (;;) {
+            ptrdiff_t I = L;
+            ptrdiff_t J = R;
+            // The pivot record's date: swaps may move the record, its date stays what it was.
+            const double P = a[size_t((L + R) / 2)].date;
+            do {
+                while (compare(a[size_t(I)].date, P) < 0)
+                    ++I;
+                while (compare(a[size_t(J)].date, P) > 0)
+                    --J;
+                if (I <= J) {
+                    std::swap(a[size_t(I)], a[size_t(J)]);
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            const bool left = L < J;
+            const bool right = I < R;
+            if (left && right) {
+                if (J - L < R - I) {
+                    waiting.push_back({I, R});
+                    R = J;
+                } else {
+                    waiting.push_back({L, J});
+                    L = I;
+                }
+            } else if (left) {
+                R = J;
+            } else if (right) {
+                L = I;
+            } else {
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = a[i].record;
+}
+
+} // namespace tarvel

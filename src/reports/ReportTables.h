@@ -1,0 +1,74 @@
+#pragma once
+
+#include "TextTable.h"
+
+#include "ledger/Types.h"
+
+#include <QString>
+#include <QStringList>
+
+class TJournalList;
+
+// The five reports as computations: journal, reporting period, reference lists and parameters in,
+// every text the report window shows out. They only read; the windows and tarvel-cli show the result.
+namespace tarvel {
+
+struct ReportResult {
+    QString title;       // the window title
+    QString caption;     // lbCaption
+    QString comment;     // lbComment (not in the turnover-balance sheet)
+    QString corrDest;    // lbCorrDest (correspondence report only)
+    QString commentDest; // lbCommentDest (correspondence report only)
+    // The grouped heading above the grid (sgCaption of the turnover-balance sheet), one text per group.
+    QStringList groupHeader;
+    TextTable table;
+};
+
+// Which side of the postings a report lists and turns over; the dialogs never allow both off.
+struct SideFlags {
+    bool debit = true;
+    bool credit = true;
+};
+
+// lbPeriod of every report window: "период с dd.mm.yy по dd.mm.yy".
+QString PeriodLabel(TDateTime reportStart, TDateTime reportEnd);
+
+// " дебетовые", " кредитовые" or empty (both on, or both off).
+QString SideSuffix(SideFlags flags);
+
+// A number as a report dialog hands it to the build: blanks before it are allowed, after it not, and
+// it must fit a 32-bit integer; otherwise ConvertError quoting the text.
+int ReadReportNumber(const QString& text);
+
+// The dialogs' checks, in their order. Empty when the report may be built, else the message to show.
+// A text that is no number makes the lookups throw ConvertError, as in the dialogs.
+QString CheckAccountReport(const QStringList& planCount, const QString& accountText, SideFlags flags);
+QString CheckCounterpartyCard(const QStringList& analitPlan, const QString& codeText, SideFlags flags);
+QString CheckCorrespondenceReport(const QStringList& planCount, const QStringList& analitPlan, bool sourceIsAccount,
+                                  const QString& sourceText, bool destIsAccount, const QString& destText,
+                                  SideFlags flags);
+
+// Mode 1: account against account, 2: account against counterparty, 3: counterparty against account,
+// 4: counterparty against counterparty.
+int CorrespondenceModeOf(bool sourceIsAccount, bool destIsAccount);
+
+// Throws ConvertError when a chart line's number is not a 32-bit integer.
+ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount);
+
+ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                   const QStringList& planCount, int account, SideFlags flags);
+
+ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                    const QStringList& planCount, int account, SideFlags flags);
+
+// codeText as typed in the dialog: the title ends in it, the card is of its trimmed number.
+ReportResult BuildCounterpartyCard(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                   const QStringList& analitPlan, const QString& codeText, SideFlags flags);
+
+// The two texts as typed; they are read with ReadReportNumber.
+ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount, const QStringList& analitPlan, int mode,
+                                       const QString& sourceText, const QString& destText, SideFlags flags);
+
+} // namespace tarvel

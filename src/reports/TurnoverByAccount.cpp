@@ -1,0 +1,104 @@
+#include "ReportTables.h"
+
+#include "ReportListing.h"
+
+#include "ledger/JournalList.h"
+#include "reference/ReferenceLists.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvel {
+
+namespace {
+
+struct TurnoverRow {
+    int CorrAccount = 0;
+    Real48 Opening, DebitTurnover, CreditTurnover;
+};
+
+} // namespace
+
+ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                    const QStringList& planCount, int account, SideFlags flags) {
+    using namespace report;
+    const QString number = QString::number(account);
+    ReportResult result;
+    result.title = QStringLiteral("Тарвел + обороты по счету ") + number;
+    result.caption = QStringLiteral("Обороты по счету ") + number + SideSuffix(flags);
+    result.comment = quoted(CaptionDescription(planCount, number));
+
+    // One row per corresponding account: the other side of the posting, or the account itself for a
+    // posting that names it on both sides (which then moves both of its columns and nets to nothing).
+    std::vector<TurnoverRow> rows;
+    std::vector<int> rowOf(65536, -1);
+    Real48 totalOpening, totalDebit, totalCredit;
+
+    for (const TJournalRecord* r : journal) {
+        const bool onDebit = r->Debet == account;
+        const bool onCredit = r->Credit == account;
+        if ((!onDebit && !onCredit) || r->IfDel != 0)
+            continue;
+        const double date = r->Data;
+        const bool opening = date < reportStart;
+        const bool debit = onDebit && (opening || flags.debit);
+        const bool credit = onCredit && (opening || flags.credit);
+        if (!opening && (!(date <= reportEnd) || (!debit && !credit)))
+            continue;
+        if (r->isCarryForward())
+            continue;
+        const Real48 sum = r->sum();
+        const int corr = onDebit ? r->Credit : r->Debet;
+        int& index = rowOf[size_t(corr)];
+        if (index < 0) {
+            index = int(rows.size());
+            rows.push_back(TurnoverRow{corr, {}, {}, {}});
+        }
+        TurnoverRow& row = rows[size_t(index)];
+        if (opening) {
+            if (debit) {
+                row.Opening = row.Opening + sum;
+                totalOpening = totalOpening + sum;
+            }
+            if (credit) {
+                row.Opening = row.Opening - sum;
+                totalOpening = totalOpening - sum;
+            }
+        } else {
+            if (debit) {
+                row.DebitTurnover = row.DebitTurnover + sum;
+                totalDebit = totalDebit + sum;
+            }
+            if (credit) {
+                row.CreditTurnover = row.CreditTurnover + sum;
+                totalCredit = totalCredit + sum;
+            }
+        }
+    }
+
+    std::sort(rows.begin(), rows.end(),
+              [](const TurnoverRow& a, const TurnoverRow& b) { return a.CorrAccount < b.CorrAccount; });
+
+    TextTable& table = result.table;
+    table.header = QStringList{QStringLiteral("В корреспонденции счета"), QStringLiteral("На начало ДТ(+)/КТ(-)"),
+                               QStringLiteral("Обороты дебетовые"), QStringLiteral("Обороты кредитовые"),
+                               QStringLiteral("На конец ДТ(+)/КТ(-)")};
+    table.rows.reserve(qsizetype(rows.size()) + 1);
+    for (const TurnoverRow& row : rows) {
+        QStringList& cells = table.appendRow();
+        cells[0] = QString::number(row.CorrAccount);
+        cells[1] = money(row.Opening);
+        cells[2] = money(row.DebitTurnover);
+        cells[3] = money(row.CreditTurnover);
+        cells[4] = money(row.Opening + row.DebitTurnover - row.CreditTurnover);
+    }
+    QStringList& total = table.appendRow();
+    total[0] = QStringLiteral("ИТОГО");
+    total[1] = money(totalOpening);
+    total[2] = money(totalDebit);
+    total[3] = money(totalCredit);
+    total[4] = money(totalOpening + totalDebit - totalCredit);
+    return result;
+}
+
+} // namespace tarvel
