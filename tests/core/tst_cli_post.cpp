@@ -1,0 +1,256 @@
+#include "TestUtil.h"
+
+#include "ledger/FileLock.h"
+#include "ledger/TextCodec.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+struct Run {
+    int code;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(TARVEL_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// A data directory with a small chart and counterparty list.
+void writeReferences(const QString& dir) {
+    testutil::writeFile(dir + QStringLiteral("/PlanCount.bin"),
+                        tarvel::cp1251::encode(QStringLiteral("50 = Касса\r\n51 = Расчетный счет\r\n60 = Поставщики")));
+    testutil::writeFile(dir + QStringLiteral("/AnalitPlan.bin"),
+                        tarvel::cp1251::encode(QStringLiteral("3 = Ромашка\r\n4=Берёза\r\n")));
+}
+
+// The options of a posting that passes every check; `changes` replaces or removes (empty list) options.
+QStringList postArgs(const QString& dir, const QMap<QString, QStringList>& changes = {}) {
+    QMap<QString, QStringList> options{
+        {QStringLiteral("--data"), {dir}},           {QStringLiteral("--user"), {QStringLiteral("Петров")}},
+        {QStringLiteral("--date"), {QStringLiteral("05.03.26")}}, {QStringLiteral("--debet"), {QStringLiteral("50")}},
+        {QStringLiteral("--credit"), {QStringLiteral("51")}},    {QStringLiteral("--sum"), {QStringLiteral("100")}},
+    };
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isEmpty())
+            options.remove(it.key());
+        else
+            options[it.key()] = it.value();
+    }
+    QStringList args{QStringLiteral("post")};
+    for (auto it = options.begin(); it != options.end(); ++it)
+        args << it.key() << it.value();
+    return args;
+}
+
+using Changes = QMap<QString, QStringList>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Changes)
+
+class TestCliPost : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void storesOnePosting();
+    void secondPostingAppendsAndReadsPoints();
+    void lastDayOfWorkAccepted();
+    void refusals_data();
+    void refusals();
+    void busyJournalIsRefused();
+    void usageErrors_data();
+    void usageErrors();
+};
+
+void TestCliPost::storesOnePosting() {
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    const QTime before = QTime::currentTime();
+    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--user"), {QStringLiteral("  Константинопольский ")}},
+                                            {QStringLiteral("--analit-debet"), {QStringLiteral("3")}},
+                                            {QStringLiteral("--analit-credit"), {QStringLiteral("4")}},
+                                            {QStringLiteral("--sum"), {QStringLiteral("12,5")}},
+                                            {QStringLiteral("--doc"), {QStringLiteral("Д-1234567890123456789012")}},
+                                            {QStringLiteral("--comment"), {QString(60, QChar(u'ж'))}}}));
+    const QTime after = QTime::currentTime();
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    const QList<TJournalRecord> records = testutil::readJournal(dir.filePath(QStringLiteral("Journal.zelt")));
+    QCOMPARE(records.size(), 1);
+    const TJournalRecord& rec = records.first();
+    QCOMPARE(tarvel::formatDate(rec.Data), QStringLiteral("05.03.26"));
+    // The posting carries the time of day at which it was made.
+    const int ms = int(std::lround((rec.Data - std::floor(rec.Data)) * tarvel::kMSecsPerDay));
+    if (before <= after) {
+        QVERIFY(ms >= before.msecsSinceStartOfDay() - 1);
+        QVERIFY(ms <= after.msecsSinceStartOfDay() + 1);
+    }
+    QCOMPARE(rec.Debet, 50);
+    QCOMPARE(rec.Credit, 51);
+    QCOMPARE(rec.AnalitDebet, 3);
+    QCOMPARE(rec.AnalitCredit, 4);
+    QCOMPARE(rec.sum().toDouble(), 12.5);
+    QCOMPARE(rec.NumDoc.text(), QStringLiteral("Д-123456789012345678"));
+    QCOMPARE(rec.Comment.text(), QString(50, QChar(u'ж')));
+    QCOMPARE(rec.User.text(), QStringLiteral("Константинополь"));
+    QCOMPARE(rec.IfDel, 0);
+    QCOMPARE(r.out, rec.ID.text() + QLatin1Char('\n'));
+    QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(rec.ID.text()).hasMatch());
+}
+
+void TestCliPost::secondPostingAppendsAndReadsPoints() {
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    QCOMPARE(cli(postArgs(dir.path())).code, 0);
+    const Run r = cli(postArgs(dir.path() + QLatin1Char('/'), {{QStringLiteral("--sum"), {QStringLiteral("-3.25")}},
+                                                               {QStringLiteral("--analit-debet"), {QString()}},
+                                                               {QStringLiteral("--debet"), {QStringLiteral("60")}},
+                                                               {QStringLiteral("--credit"), {QStringLiteral("60")}}}));
+    QCOMPARE(r.code, 0);
+    const QList<TJournalRecord> records = testutil::readJournal(dir.filePath(QStringLiteral("Journal.zelt")));
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[1].sum().toDouble(), -3.25);
+    QCOMPARE(records[1].Debet, 60);
+    QCOMPARE(records[1].Credit, 60);
+    QCOMPARE(records[1].AnalitDebet, 0);
+    QCOMPARE(records[1].AnalitCredit, 0);
+    QVERIFY(records[0].ID.text() != records[1].ID.text());
+}
+
+void TestCliPost::lastDayOfWorkAccepted() {
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--date"), {QStringLiteral("31.03.26")}},
+                                            {QStringLiteral("--work"), {QStringLiteral("01.03.26"), QStringLiteral("31.03.26")}}}));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(testutil::readJournal(dir.filePath(QStringLiteral("Journal.zelt"))).size(), 1);
+}
+
+void TestCliPost::refusals_data() {
+    QTest::addColumn<Changes>("changes");
+    QTest::addColumn<bool>("references");
+    QTest::addColumn<QString>("message"); // the whole of stderr without its last line end
+    const QString outside = QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
+    const QStringList march{QStringLiteral("01.03.26"), QStringLiteral("31.03.26")};
+    QTest::newRow("no date") << Changes{{QStringLiteral("--date"), {QStringLiteral("31.02.26")}}} << true
+                             << "'31.02.26' не является допустимой датой";
+    QTest::newRow("day after work")
+        << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}}, {QStringLiteral("--work"), march}} << true
+        << outside;
+    QTest::newRow("day before work")
+        << Changes{{QStringLiteral("--date"), {QStringLiteral("28.02.26")}}, {QStringLiteral("--work"), march}} << true
+        << outside;
+    QTest::newRow("date before the accounts")
+        << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}},
+                   {QStringLiteral("--work"), march},
+                   {QStringLiteral("--debet"), {QStringLiteral("99")}}}
+        << true << outside;
+    QTest::newRow("bad work date") << Changes{{QStringLiteral("--work"), {QStringLiteral("1.3"), QStringLiteral("31.03.26")}}}
+                                   << true << "'1.3' не является допустимой датой";
+    QTest::newRow("empty debit") << Changes{{QStringLiteral("--debet"), {QStringLiteral(" ")}}} << true
+                                 << "Необходимо указать счет дебета!";
+    QTest::newRow("empty credit") << Changes{{QStringLiteral("--credit"), {QString()}}} << true
+                                  << "Необходимо указать счет кредита!";
+    QTest::newRow("debit missing") << Changes{{QStringLiteral("--debet"), {QStringLiteral("52")}}} << true
+                                   << "Счет 52 в справочнике счетов отсутствует!";
+    QTest::newRow("credit missing") << Changes{{QStringLiteral("--credit"), {QStringLiteral("62")}}} << true
+                                    << "Счет 62 в справочнике счетов отсутствует!";
+    QTest::newRow("debit before credit")
+        << Changes{{QStringLiteral("--debet"), {QStringLiteral("52")}}, {QStringLiteral("--credit"), {QStringLiteral("62")}}}
+        << true << "Счет 52 в справочнике счетов отсутствует!";
+    QTest::newRow("accounts before counterparties")
+        << Changes{{QStringLiteral("--credit"), {QStringLiteral("62")}}, {QStringLiteral("--analit-debet"), {QStringLiteral("9")}}}
+        << true << "Счет 62 в справочнике счетов отсутствует!";
+    QTest::newRow("analit debit missing") << Changes{{QStringLiteral("--analit-debet"), {QStringLiteral("9")}}} << true
+                                          << "Код 9 в справочнике контрагентов отсутствует!";
+    QTest::newRow("analit credit missing") << Changes{{QStringLiteral("--analit-credit"), {QStringLiteral("5")}}} << true
+                                           << "Код 5 в справочнике контрагентов отсутствует!";
+    QTest::newRow("no reference files") << Changes{} << false << "Счет 50 в справочнике счетов отсутствует!";
+    QTest::newRow("debit not a number") << Changes{{QStringLiteral("--debet"), {QStringLiteral("5x")}}} << true
+                                        << "'5x' не является допустимым целым числом";
+    QTest::newRow("amount not a number") << Changes{{QStringLiteral("--sum"), {QStringLiteral("12,5,0")}}} << true
+                                         << "'12,5,0' не является допустимым числом";
+    QTest::newRow("user blank") << Changes{{QStringLiteral("--user"), {QStringLiteral("   ")}}} << true
+                                << "Не указано имя оператора!";
+    QTest::newRow("user of carry-forward records") << Changes{{QStringLiteral("--user"), {QStringLiteral("±")}}} << true
+                                                   << "Имя оператора «±» отведено для записей переноса остатков!";
+    QTest::newRow("comment outside the code page")
+        << Changes{{QStringLiteral("--comment"), {QStringLiteral("Gdańsk")}}} << true
+        << "Параметр --comment содержит знаки, которых нет в кодировке Windows-1251: Gdańsk";
+    QTest::newRow("user outside the code page") << Changes{{QStringLiteral("--user"), {QStringLiteral("Ωμέγα")}}} << true
+                                                << "Параметр --user содержит знаки, которых нет в кодировке Windows-1251: Ωμέγα";
+}
+
+void TestCliPost::refusals() {
+    QFETCH(Changes, changes);
+    QFETCH(bool, references);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (references)
+        writeReferences(dir.path());
+    const Run r = cli(postArgs(dir.path(), changes));
+    QCOMPARE(r.err, message + QLatin1Char('\n'));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Journal.zelt"))));
+}
+
+void TestCliPost::busyJournalIsRefused() {
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    const QString journal = dir.filePath(QStringLiteral("Journal.zelt"));
+    const TJournalRecord old = testutil::record({.date = QStringLiteral("01.03.2026"), .debet = 50, .credit = 51});
+    testutil::writeJournal(journal, {old});
+    {
+        FileLock lock(journal);
+        QVERIFY(lock.locked());
+        const Run r = cli(postArgs(dir.path()));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("Файл базы данных занят!\r\nПовторите попытку позже...\n"));
+        QCOMPARE(testutil::readFile(journal), testutil::recordBytes(old));
+    }
+    QCOMPARE(cli(postArgs(dir.path())).code, 0);
+    QCOMPARE(testutil::readJournal(journal).size(), 2);
+}
+
+void TestCliPost::usageErrors_data() {
+    QTest::addColumn<Changes>("changes");
+    QTest::addColumn<QString>("extra");
+    QTest::newRow("no data") << Changes{{QStringLiteral("--data"), {}}} << QString();
+    QTest::newRow("no sum") << Changes{{QStringLiteral("--sum"), {}}} << QString();
+    QTest::newRow("no debit") << Changes{{QStringLiteral("--debet"), {}}} << QString();
+    QTest::newRow("unknown option") << Changes{} << "--kredit";
+    QTest::newRow("stray word") << Changes{} << "лишнее";
+    QTest::newRow("work needs two dates") << Changes{} << "--work";
+}
+
+void TestCliPost::usageErrors() {
+    QFETCH(Changes, changes);
+    QFETCH(QString, extra);
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    QStringList args = postArgs(dir.path(), changes);
+    if (!extra.isEmpty())
+        args << extra;
+    if (extra == QStringLiteral("--work"))
+        args << QStringLiteral("01.03.26");
+    const Run r = cli(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains(QStringLiteral("tarvel-cli post")));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Journal.zelt"))));
+}
+
+QTEST_GUILESS_MAIN(TestCliPost)
+#include "tst_cli_post.moc"
