@@ -64,6 +64,7 @@ private Q_SLOTS:
     void lineEnds();
     void loadPlanCountOrdersAndSaveWritesCrLf();
     void loadAnalitPlanSortsOnlyAnExistingFile();
+    void unreadableFileThrows();
     void saveReplacesTheWholeFile();
     void saveIntoMissingDirectoryThrows();
     void saveRefusesWhatTheFileCannotHold();
@@ -419,6 +420,22 @@ void TestReferenceLists::loadAnalitPlanSortsOnlyAnExistingFile() {
     testutil::writeFile(path, cp(QStringLiteral("9 =  Иван Петров \r\n4=Иван\r\n12 = Берёза")));
     QVERIFY(LoadAnalitPlan(list, path));
     QCOMPARE(list, (QStringList{"12 = Берёза", "9 = Иван Петров", "4 = Иван"}));
+}
+
+void TestReferenceLists::unreadableFileThrows() {
+    QTemporaryDir dir;
+    // Something by the file's name that cannot be read as a file.
+    const QString path = dir.filePath(QStringLiteral("PlanCount.bin"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("PlanCount.bin")));
+    QStringList list{QStringLiteral("1 = a")};
+    QString text;
+    try {
+        LoadPlanCount(list, path);
+    } catch (const Error& e) {
+        text = e.text();
+    }
+    QVERIFY2(text.contains(path), qPrintable(text));
+    QCOMPARE(list, QStringList{QStringLiteral("1 = a")});
 }
 
 void TestReferenceLists::saveReplacesTheWholeFile() {
