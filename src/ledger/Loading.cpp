@@ -7,13 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvel {
@@ -44,28 +44,70 @@ std::uint64_t groupKey(const TJournalRecord& r) {
 }
 
 // The sums of the postings before the working period, one record per group of the four account fields,
-// kept in the order the groups first appeared.
+// kept in the order the groups first appeared. The groups are found through an open-addressing table
+// whose slots carry the running sums, so that adding a posting touches one slot and not its group's
+// whole record.
 class OpeningRecords {
 public:
-    explicit OpeningRecords(TDateTime date) : m_date(date) {}
+    explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
 
     void add(const TJournalRecord& r) {
-        const auto [it, isNew] = m_index.try_emplace(groupKey(r), m_records.size());
-        if (isNew) {
-            m_records.push_back(r);
-            m_records.back().Data = m_date;
-            return;
+        const std::uint64_t key = groupKey(r);
+        for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
+            Slot& s = m_slots[i];
+            if (s.index == kEmpty) {
+                s = {key, std::uint32_t(m_records.size()), r.sum()};
+                m_records.push_back(r);
+                m_records.back().Data = m_date;
+                if (m_records.size() * 2 > m_slots.size())
+                    resize(m_slots.size() * 2);
+                return;
+            }
+            if (s.key == key) {
+                s.sum = s.sum + r.sum();
+                return;
+            }
         }
-        TJournalRecord& group = m_records[it->second];
-        group.setSum(group.sum() + r.sum());
     }
 
-    const std::vector<TJournalRecord>& records() const { return m_records; }
+    // The records with their sums, in the order of creation.
+    const std::vector<TJournalRecord>& finish() {
+        for (const Slot& s : m_slots)
+            if (s.index != kEmpty)
+                m_records[s.index].setSum(s.sum);
+        return m_records;
+    }
 
 private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    struct Slot {
+        std::uint64_t key;
+        std::uint32_t index;
+        Real48 sum; // the first posting's bytes as they are until a second one is added
+    };
+
+    size_t slotOf(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask; }
+
+    void resize(size_t size) {
+        std::vector<Slot> old(size, Slot{0, kEmpty, Real48()});
+        old.swap(m_slots);
+        m_mask = size - 1;
+        m_shift = 64 - std::countr_zero(size);
+        for (const Slot& s : old) {
+            if (s.index == kEmpty)
+                continue;
+            size_t i = slotOf(s.key);
+            while (m_slots[i].index != kEmpty)
+                i = (i + 1) & m_mask;
+            m_slots[i] = s;
+        }
+    }
+
     TDateTime m_date;
     std::vector<TJournalRecord> m_records;
-    std::unordered_map<std::uint64_t, size_t> m_index;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    int m_shift = 0;
 };
 
 class Fd {
@@ -145,8 +187,9 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
     }
     lock.reset();
 
-    list.reserve(int(openings.records().size()));
-    for (const TJournalRecord& r : openings.records())
+    const std::vector<TJournalRecord>& opening = openings.finish();
+    list.reserve(int(opening.size()));
+    for (const TJournalRecord& r : opening)
         list.append(r);
     SortJournal(list);
     return LoadResult::Loaded;
