@@ -1,0 +1,548 @@
+#include "journal/DebCredUnit.h"
+#include "journal/PostingRules.h"
+#include "journal/Session.h"
+#include "ledger/FileLock.h"
+#include "ledger/Work.h"
+
+#include "ScriptedDialogs.h"
+#include "TestUtil.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace testutil;
+
+namespace {
+
+const QString kId1 = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
+const QString kId2 = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+const QString kId3 = QStringLiteral("{00000000-0000-0000-0000-000000000003}");
+
+// Types the text as key presses; QTest::keyClicks takes Latin-1 only.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TestDebCred : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { useRussianLocale(); }
+    void init();
+    void cleanup();
+
+    void initialTexts();
+    void keyFilters();
+    void dateAgainstWorkingPeriod_data();
+    void dateAgainstWorkingPeriod();
+    void refusals_data();
+    void refusals();
+    void missingAccountOffersTheAddDialog();
+    void codeAbove65535IsRefusedEvenWhenListed_data();
+    void codeAbove65535IsRefusedEvenWhenListed();
+    void unreadableInputQuotesTheText_data();
+    void unreadableInputQuotesTheText();
+    void newPostingIsStored();
+    void changeAppendsAndMarksTheEditedPosting();
+    void changeOnTheEmptyRowMarksNothing();
+    void rights_data();
+    void rights();
+    void deleteAsksAndMarks();
+    void afterChangeAndExitNewIsEmpty();
+    void busyJournalCancelStoresNothing();
+    void failedMarkOfAChange_data();
+    void failedMarkOfAChange();
+
+private:
+    QLineEdit* edit(const char* name) { return m_window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QPushButton* button(const char* name) { return m_window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void fill(const QString& date, const QString& debet, const QString& credit, const QString& sum = QString());
+    void loadJournal(const QList<TJournalRecord>& records);
+    QString path() const { return m_session->journalPath(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TfmDoDebCred> m_window;
+};
+
+void TestDebCred::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_session = std::make_unique<Session>();
+    m_session->DataDir = m_dir->path() + QLatin1Char('/');
+    m_session->clock = [] { return QDateTime(QDate(2002, 3, 15), QTime(10, 30, 0)); };
+    m_session->WorkStart = dt(QStringLiteral("01.01.2002"));
+    m_session->WorkEnd = dt(QStringLiteral("31.03.2002")) + tarvel::kEndOfDay;
+    m_session->ReportStart = m_session->WorkStart;
+    m_session->ReportEnd = m_session->WorkEnd;
+    m_session->OperatorName = QStringLiteral("Иванов");
+    m_session->PlanCountList = {QStringLiteral("51 = Расчетный счет"), QStringLiteral("60 = Поставщики"),
+                                QStringLiteral("65535 = Последний")};
+    m_session->AnalitPlanList = {QStringLiteral("1 = ООО Ромашка"), QStringLiteral("65535 = Последний")};
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_window = std::make_unique<TfmDoDebCred>(*m_session, *m_dialogs);
+}
+
+void TestDebCred::cleanup() {
+    m_window.reset();
+    m_dialogs.reset();
+    m_session.reset();
+    m_dir.reset();
+}
+
+void TestDebCred::fill(const QString& date, const QString& debet, const QString& credit, const QString& sum) {
+    edit("meData")->setText(date);
+    edit("edDebet")->setText(debet);
+    edit("edCredit")->setText(credit);
+    if (!sum.isNull())
+        edit("edSum")->setText(sum);
+}
+
+void TestDebCred::loadJournal(const QList<TJournalRecord>& records) {
+    writeJournal(path(), records);
+    for (const TJournalRecord& r : records)
+        m_session->JournalList.append(r);
+}
+
+void TestDebCred::initialTexts() {
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Ввод проводки"));
+    QVERIFY(m_window->windowFlags() & Qt::Tool);
+    QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(!m_window->isModal());
+    QCOMPARE(edit("meData")->text(), QStringLiteral("15.03.02"));
+    QCOMPARE(edit("meData")->inputMask(), QStringLiteral("99.99.00"));
+    edit("meData")->clear();
+    QCOMPARE(edit("meData")->displayText(), QStringLiteral("  .  .  "));
+    edit("meData")->setText(QStringLiteral("15.03.02"));
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("0,00"));
+    QCOMPARE(edit("edNumDoc")->maxLength(), 25);
+    QCOMPARE(edit("edComment")->maxLength(), 50);
+    for (const char* name : {"SpeedButton1", "btnDebet", "btnAnalitDebet", "btnCredit", "BtnAnalitCredit"})
+        QCOMPARE(button(name)->text(), QStringLiteral("..."));
+    QCOMPARE(button("BitBtn2")->text(), QStringLiteral("Выход"));
+    QVERIFY(button("SpeedButton1")->isEnabled());
+    QVERIFY(!button("btnDebet")->isEnabled());
+}
+
+void TestDebCred::keyFilters() {
+    m_window->newPosting();
+    QTest::keyClicks(edit("edDebet"), QStringLiteral("6a0 -,"));
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("60"));
+    QTest::keyClicks(edit("edAnalitCredit"), QStringLiteral("1x2"));
+    QCOMPARE(edit("edAnalitCredit")->text(), QStringLiteral("12"));
+    QTest::keyClick(edit("edAnalitCredit"), Qt::Key_Backspace);
+    QCOMPARE(edit("edAnalitCredit")->text(), QStringLiteral("1"));
+
+    edit("edSum")->clear();
+    QTest::keyClicks(edit("edSum"), QStringLiteral("-12,5,0.e"));
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("-12,50"));
+
+    typeText(edit("edComment"), QStringLiteral("Оплата 中 №5"));
+    QCOMPARE(edit("edComment")->text(), QStringLiteral("Оплата  №5"));
+}
+
+void TestDebCred::dateAgainstWorkingPeriod_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("first day") << "01.01.02" << true;
+    QTest::newRow("last day") << "31.03.02" << true;
+    QTest::newRow("day after") << "01.04.02" << false;
+    QTest::newRow("day before") << "31.12.01" << false;
+}
+
+void TestDebCred::dateAgainstWorkingPeriod() {
+    QFETCH(QString, date);
+    QFETCH(bool, accepted);
+    QSignalSpy period(m_window.get(), &TfmDoDebCred::periodWindowRequested);
+    m_window->newPosting();
+    fill(date, QStringLiteral("60"), QStringLiteral("51"));
+    button("BitBtn1")->click();
+    if (accepted) {
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(readJournal(path()).size(), 1);
+        QCOMPARE(tarvel::formatDate(readJournal(path()).at(0).Data), date);
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(period.count(), 0);
+    } else {
+        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kDateOutsideWorkText});
+        QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Information);
+        QVERIFY(!QFile::exists(path()));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(period.count(), 1);
+        QCOMPARE(edit("meData")->text(), date);
+    }
+}
+
+void TestDebCred::refusals_data() {
+    QTest::addColumn<QString>("debet");
+    QTest::addColumn<QString>("credit");
+    QTest::addColumn<QString>("analitDebet");
+    QTest::addColumn<QString>("analitCredit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no debit") << "" << "51" << "" << "" << tarvel::kNoDebetText;
+    QTest::newRow("no credit") << "60" << "" << "" << "" << tarvel::kNoCreditText;
+    QTest::newRow("neither: debit first") << "" << "" << "" << "" << tarvel::kNoDebetText;
+    QTest::newRow("debit not in chart") << "99" << "51" << "" << ""
+                                        << QStringLiteral("Счет 99 в справочнике счетов отсутствует!");
+    QTest::newRow("credit not in chart") << "60" << "52" << "" << ""
+                                         << QStringLiteral("Счет 52 в справочнике счетов отсутствует!");
+    QTest::newRow("debit checked before credit") << "98" << "99" << "" << ""
+                                                 << QStringLiteral("Счет 98 в справочнике счетов отсутствует!");
+    QTest::newRow("counterparty of debit") << "60" << "51" << "7" << ""
+                                           << QStringLiteral("Код 7 в справочнике контрагентов отсутствует!");
+    QTest::newRow("counterparty of credit") << "60" << "51" << "1" << "8"
+                                            << QStringLiteral("Код 8 в справочнике контрагентов отсутствует!");
+}
+
+void TestDebCred::refusals() {
+    QFETCH(QString, debet);
+    QFETCH(QString, credit);
+    QFETCH(QString, analitDebet);
+    QFETCH(QString, analitCredit);
+    QFETCH(QString, message);
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), debet, credit);
+    edit("edAnalitDebet")->setText(analitDebet);
+    edit("edAnalitCredit")->setText(analitCredit);
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QVERIFY(!QFile::exists(path()));
+    QCOMPARE(m_session->JournalList.count(), 0);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(edit("edDebet")->text(), debet);
+}
+
+void TestDebCred::missingAccountOffersTheAddDialog() {
+    QSignalSpy account(m_window.get(), &TfmDoDebCred::addAccountRequested);
+    QSignalSpy analit(m_window.get(), &TfmDoDebCred::addAnalitRequested);
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("52"));
+    button("BitBtn1")->click();
+    QCOMPARE(account.count(), 1);
+    QCOMPARE(account.at(0).at(0).toString(), QStringLiteral("52"));
+    QCOMPARE(m_session->PickTarget, 3);
+
+    m_session->PickTarget = 0;
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"));
+    edit("edAnalitCredit")->setText(QStringLiteral("9"));
+    button("BitBtn1")->click();
+    QCOMPARE(analit.count(), 1);
+    QCOMPARE(analit.at(0).at(0).toString(), QStringLiteral("9"));
+    QCOMPARE(m_session->PickTarget, 3);
+}
+
+void TestDebCred::codeAbove65535IsRefusedEvenWhenListed_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("debit") << "edDebet" << "65536" << tarvel::accountOutOfRangeText(QStringLiteral("65536"));
+    QTest::newRow("credit") << "edCredit" << "70000" << tarvel::accountOutOfRangeText(QStringLiteral("70000"));
+    QTest::newRow("counterparty") << "edAnalitDebet" << "65536"
+                                  << tarvel::analitOutOfRangeText(QStringLiteral("65536"));
+    QTest::newRow("beyond 64 bits") << "edDebet" << "99999999999999999999999"
+                                    << tarvel::accountOutOfRangeText(QStringLiteral("99999999999999999999999"));
+}
+
+void TestDebCred::codeAbove65535IsRefusedEvenWhenListed() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    // The lists hold the number, so only the range check stands between it and a wrapped 16-bit value.
+    m_session->PlanCountList << text + QStringLiteral(" = Лишний");
+    m_session->AnalitPlanList << text + QStringLiteral(" = Лишний");
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"));
+    edit(field.toLatin1().constData())->setText(text);
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QVERIFY(!QFile::exists(path()));
+
+    // The largest code fits.
+    m_dialogs->clear();
+    edit(field.toLatin1().constData())->setText(QStringLiteral("65535"));
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 1);
+    const TJournalRecord& r = stored.at(0);
+    QCOMPARE(int(field == "edDebet" ? r.Debet : field == "edCredit" ? r.Credit : r.AnalitDebet), 65535);
+}
+
+void TestDebCred::unreadableInputQuotesTheText_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty date") << "" << "1,00" << QStringLiteral("'  .  .  ' не является допустимой датой");
+    QTest::newRow("no such day") << "31.02.02" << "1,00" << QStringLiteral("'31.02.02' не является допустимой датой");
+    QTest::newRow("incomplete date") << "15.3" << "1,00" << QStringLiteral("'15.3 .  ' не является допустимой датой");
+    QTest::newRow("amount") << "15.03.02" << "1-2" << QStringLiteral("'1-2' не является допустимым числом");
+    QTest::newRow("empty amount") << "15.03.02" << "" << QStringLiteral("'' не является допустимым числом");
+}
+
+void TestDebCred::unreadableInputQuotesTheText() {
+    QFETCH(QString, date);
+    QFETCH(QString, sum);
+    QFETCH(QString, message);
+    m_window->newPosting();
+    fill(date, QStringLiteral("60"), QStringLiteral("51"), sum);
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{message});
+    QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Error);
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(m_window->isVisible());
+}
+
+void TestDebCred::newPostingIsStored() {
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    m_window->newPosting();
+    fill(QStringLiteral("14.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("1234,5"));
+    typeText(edit("edNumDoc"), QStringLiteral("ПП-0123456789ABCDEFGHIJKL"));
+    QCOMPARE(edit("edNumDoc")->text().size(), 25);
+    edit("edAnalitDebet")->setText(QStringLiteral("1"));
+    edit("edComment")->setText(QStringLiteral("Оплата поставщику"));
+    button("BitBtn1")->click();
+
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 1);
+    const TJournalRecord& r = stored.at(0);
+    QCOMPARE(r.Data, dt(QStringLiteral("14.03.2002 10:30:00")));
+    QCOMPARE(r.NumDoc.text(), QStringLiteral("ПП-0123456789ABCDEFG"));
+    QCOMPARE(r.NumDoc.text().size(), 20);
+    QCOMPARE(int(r.Debet), 60);
+    QCOMPARE(int(r.Credit), 51);
+    QCOMPARE(int(r.AnalitDebet), 1);
+    QCOMPARE(int(r.AnalitCredit), 0);
+    QCOMPARE(r.sum().toDouble(), 1234.5);
+    QCOMPARE(r.Comment.text(), QStringLiteral("Оплата поставщику"));
+    QCOMPARE(r.User.text(), QStringLiteral("Иванов"));
+    QCOMPARE(int(r.IfDel), 0);
+    QCOMPARE(r.ID.text().size(), 38);
+    QCOMPARE(m_session->JournalList.count(), 1);
+    QCOMPARE(m_session->JournalList.at(0)->ID.text(), r.ID.text());
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_session->EditMode);
+}
+
+void TestDebCred::changeAppendsAndMarksTheEditedPosting() {
+    loadJournal({record({.date = QStringLiteral("01.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 100, .id = kId1}),
+                 record({.date = QStringLiteral("02.03.2002 09:00:00"), .debet = 51, .credit = 60, .sum = 1234.5,
+                         .analitCredit = 1, .id = kId2, .numDoc = QStringLiteral("Д-2"),
+                         .comment = QStringLiteral("Возврат")}),
+                 record({.date = QStringLiteral("03.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 0.5, .id = kId3})});
+    m_window->changePosting(kId2);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_session->EditMode);
+    QCOMPARE(m_session->EditedID, kId2);
+    QCOMPARE(edit("meData")->text(), QStringLiteral("02.03.02"));
+    QCOMPARE(edit("edNumDoc")->text(), QStringLiteral("Д-2"));
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("51"));
+    QCOMPARE(edit("edCredit")->text(), QStringLiteral("60"));
+    QCOMPARE(edit("edAnalitDebet")->text(), QString());
+    QCOMPARE(edit("edAnalitCredit")->text(), QStringLiteral("1"));
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("1234,50"));
+    QCOMPARE(edit("edComment")->text(), QStringLiteral("Возврат"));
+
+    // The journal may have moved on meanwhile (another start of a change that was refused, say): the
+    // save still marks the posting the change started from, and saving without any edit still does both.
+    m_session->OperatorName = QStringLiteral("Иванов");
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 4);
+    QCOMPARE(int(stored.at(0).IfDel), 0);
+    QCOMPARE(int(stored.at(1).IfDel), 1);
+    QCOMPARE(int(stored.at(2).IfDel), 0);
+    QCOMPARE(int(stored.at(3).IfDel), 0);
+    QVERIFY(stored.at(3).ID.text() != kId2);
+    QCOMPARE(stored.at(3).Data, dt(QStringLiteral("02.03.2002 10:30:00")));
+    QCOMPARE(stored.at(3).sum().toDouble(), 1234.5);
+    QCOMPARE(int(stored.at(3).AnalitCredit), 1);
+    QVERIFY(!m_session->EditMode);
+    QCOMPARE(m_session->JournalList.count(), 4);
+    QVERIFY(tarvel::FindJournalRecord(m_session->JournalList, kId2).deleted());
+    // Sorted again: the new version (02.03 10:30) stands between the old one and the third posting.
+    QCOMPARE(m_session->JournalList.at(2)->ID.text(), stored.at(3).ID.text());
+}
+
+void TestDebCred::changeOnTheEmptyRowMarksNothing() {
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 100, .id = kId1})});
+    m_session->AdminMode = true;
+    m_window->changePosting(QString());
+    QVERIFY(m_session->EditMode);
+    QCOMPARE(edit("meData")->text(), QStringLiteral("30.12.99"));
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("0"));
+    QCOMPARE(edit("edCredit")->text(), QStringLiteral("0"));
+    QCOMPARE(edit("edSum")->text(), QStringLiteral(",00"));
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"));
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList());
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(int(stored.at(0).IfDel), 0);
+    QCOMPARE(int(stored.at(1).IfDel), 0);
+}
+
+void TestDebCred::rights_data() {
+    QTest::addColumn<QString>("operatorName");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("same") << "Иванов" << "Иванов" << false << true;
+    QTest::newRow("cyrillic case") << "иВАНОВ" << "Иванов" << false << true;
+    QTest::newRow("cyrillic ё") << "ЁЖИК" << "ёжик" << false << true;
+    QTest::newRow("latin case") << "PETROV" << "petrov" << false << true;
+    QTest::newRow("other") << "Петров" << "Иванов" << false << false;
+    QTest::newRow("prefix") << "Иван" << "Иванов" << false << false;
+    QTest::newRow("administrator") << "Петров" << "Иванов" << true << true;
+}
+
+void TestDebCred::rights() {
+    QFETCH(QString, operatorName);
+    QFETCH(QString, owner);
+    QFETCH(bool, admin);
+    QFETCH(bool, allowed);
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1, .user = owner})});
+    m_session->OperatorName = operatorName;
+    m_session->AdminMode = admin;
+
+    m_window->changePosting(kId1);
+    QCOMPARE(m_window->isVisible(), allowed);
+    QCOMPARE(bool(m_session->EditMode), allowed);
+    QCOMPARE(m_dialogs->texts(), allowed ? QStringList() : QStringList{tarvel::kNoRightToEditText});
+    m_window->close();
+
+    m_dialogs->clear();
+    m_window->deletePosting(kId1);
+    QCOMPARE(m_dialogs->texts(),
+             allowed ? QStringList{tarvel::kDeleteQuestionText} : QStringList{tarvel::kNoRightToDeleteText});
+    QCOMPARE(int(readJournal(path()).at(0).IfDel), allowed ? 1 : 0);
+}
+
+void TestDebCred::deleteAsksAndMarks() {
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1}),
+                 record({.date = QStringLiteral("02.03.2002"), .debet = 60, .credit = 51, .sum = 6, .id = kId2})});
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    m_dialogs->answers = {false};
+    m_window->deletePosting(kId2);
+    QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Question);
+    QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kDeleteQuestionText});
+    QCOMPARE(int(readJournal(path()).at(1).IfDel), 0);
+    QCOMPARE(changed.count(), 0);
+
+    m_window->deletePosting(kId2);
+    QCOMPARE(int(readJournal(path()).at(0).IfDel), 0);
+    QCOMPARE(int(readJournal(path()).at(1).IfDel), 1);
+    QVERIFY(m_session->JournalList.at(1)->deleted());
+    QVERIFY(!m_session->JournalList.at(0)->deleted());
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestDebCred::afterChangeAndExitNewIsEmpty() {
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .analitDebet = 1,
+                         .id = kId1, .numDoc = QStringLiteral("N1"), .comment = QStringLiteral("К")})});
+    m_window->changePosting(kId1);
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("60"));
+    button("BitBtn2")->click();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_session->EditMode); // kept until the next new posting or save
+
+    m_window->newPosting();
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!m_session->EditMode);
+    QCOMPARE(edit("meData")->text(), QStringLiteral("15.03.02"));
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("0,00"));
+    for (const char* name : {"edNumDoc", "edDebet", "edCredit", "edComment", "edAnalitDebet", "edAnalitCredit"})
+        QCOMPARE(edit(name)->text(), QString());
+
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"));
+    button("BitBtn1")->click();
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(int(stored.at(0).IfDel), 0);
+}
+
+void TestDebCred::busyJournalCancelStoresNothing() {
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
+    const QByteArray before = readFile(path());
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    m_window->changePosting(kId1);
+    edit("edSum")->setText(QStringLiteral("7,00"));
+    {
+        FileLock other(path());
+        QVERIFY(other.locked());
+        m_dialogs->answers = {false};
+        button("BitBtn1")->click();
+    }
+    QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kJournalBusyText});
+    QCOMPARE(readFile(path()), before);
+    QCOMPARE(m_session->JournalList.count(), 1);
+    QVERIFY(!m_session->JournalList.at(0)->deleted());
+    QVERIFY(!m_session->EditMode);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestDebCred::failedMarkOfAChange_data() {
+    QTest::addColumn<bool>("retractionStored");
+    QTest::newRow("new version retracted") << true;
+    QTest::newRow("both marks fail") << false;
+}
+
+void TestDebCred::failedMarkOfAChange() {
+    QFETCH(bool, retractionStored);
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
+    m_session->EditMode = true;
+    m_session->EditedID = kId1;
+    TJournalRecord changed = record({.date = QStringLiteral("01.03.2002 10:30:00"), .debet = 60, .credit = 51, .sum = 7});
+
+    // Another instance takes the journal between the append and the mark; the user gives up waiting.
+    tarvel::JournalWriter writer = tarvel::JournalWriter::real();
+    int marks = 0;
+    writer.mark = [&](const QString& p, TJournalList& list, const QString& id, UserDialogs& d, QString* e) {
+        ++marks;
+        if (marks == 1 || !retractionStored) {
+            FileLock other(p);
+            return tarvel::MarkDeleted(p, list, id, d, e);
+        }
+        return tarvel::MarkDeleted(p, list, id, d, e);
+    };
+    m_dialogs->answers = {false, false};
+    const tarvel::SaveResult result = tarvel::savePosting(*m_session, changed, *m_dialogs, writer);
+
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(int(stored.at(0).IfDel), 0); // the old version could not be marked
+    QVERIFY(!m_session->EditMode);
+    QCOMPARE(m_dialogs->entries.last().kind, ScriptedDialogs::Error);
+    if (retractionStored) {
+        QCOMPARE(result, tarvel::SaveResult::ChangeUndone);
+        QCOMPARE(int(stored.at(1).IfDel), 1);
+        QCOMPARE(m_dialogs->texts(), (QStringList{tarvel::kJournalBusyText, tarvel::kChangeNotMarkedText}));
+        QCOMPARE(m_session->JournalList.count(), 1);
+    } else {
+        QCOMPARE(result, tarvel::SaveResult::BothLive);
+        QCOMPARE(int(stored.at(1).IfDel), 0);
+        QCOMPARE(m_dialogs->texts(),
+                 (QStringList{tarvel::kJournalBusyText, tarvel::kJournalBusyText, tarvel::kBothLiveText}));
+        // The list shows what the file holds: both versions, so the user can delete one.
+        QCOMPARE(m_session->JournalList.count(), 2);
+        QVERIFY(!m_session->JournalList.at(0)->deleted() && !m_session->JournalList.at(1)->deleted());
+    }
+}
+
+QTEST_MAIN(TestDebCred)
+#include "tst_debcred.moc"
