@@ -7,6 +7,7 @@ namespace tarvel::cli {
 
 int dumpCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
+int journalCommand(const QStringList& args);
 int postCommand(const QStringList& args);
 
 } // namespace tarvel::cli

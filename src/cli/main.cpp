@@ -11,6 +11,7 @@ namespace {
 const QString kUsage = QStringLiteral("Использование: tarvel-cli КОМАНДА ...\n"
                                       "  dump ФАЙЛ     записи файла журнала в виде TSV\n"
                                       "  check ФАЙЛ    проверка файла журнала\n"
+                                      "  journal ...   журнал рабочего периода, как его загружает программа\n"
                                       "  post ...      новая проводка в журнал каталога данных");
 
 } // namespace
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     const std::map<QString, Command> commands{
         {QStringLiteral("dump"), tarvel::cli::dumpCommand},
         {QStringLiteral("check"), tarvel::cli::checkCommand},
+        {QStringLiteral("journal"), tarvel::cli::journalCommand},
         {QStringLiteral("post"), tarvel::cli::postCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);

@@ -1,0 +1,118 @@
+// tarvel-cli journal: the journal as the program loads it for a working period, opening records included.
+#include "CliCommands.h"
+#include "CliCommon.h"
+
+#include "ledger/Loading.h"
+#include "ledger/UserDialogs.h"
+
+#include <QDate>
+#include <QThread>
+
+namespace tarvel::cli {
+
+namespace {
+
+const QString kJournalUsage =
+    QStringLiteral("Использование: tarvel-cli journal --data КАТАЛОГ --work С ПО [--mode 0|1|2]\n"
+                   "  даты в виде дд.мм.гг; режим 0 - действующие записи (по умолчанию), 1 - удаленные, 2 - все");
+
+// No one to ask: a busy journal is tried again a few times, then given up.
+class RetryingDialogs : public UserDialogs {
+public:
+    void information(const QString& text) override { err(text); }
+    bool question(const QString&) override {
+        if (m_retries == kRetries)
+            return false;
+        ++m_retries;
+        QThread::msleep(200);
+        return true;
+    }
+    void error(const QString& text) override { err(text); }
+
+private:
+    static constexpr int kRetries = 10;
+    int m_retries = 0;
+};
+
+int usage(const QString& text) {
+    err(text);
+    err(kJournalUsage);
+    return Usage;
+}
+
+} // namespace
+
+int journalCommand(const QStringList& args) {
+    Options options;
+    QString error;
+    if (!parseOptions(args, {{QStringLiteral("data"), 1}, {QStringLiteral("work"), 2}, {QStringLiteral("mode"), 1}},
+                      &options, &error))
+        return usage(error);
+    if (!options.args.isEmpty())
+        return usage(QStringLiteral("Лишние слова: %1").arg(options.args.join(QLatin1Char(' '))));
+    if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")))
+        return usage(QStringLiteral("Нужны параметры --data и --work"));
+
+    QString dir = options.value(QStringLiteral("data"));
+    if (dir.isEmpty())
+        return usage(QStringLiteral("Каталог данных не указан"));
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+
+    LoadMode mode = LoadMode::Live;
+    if (options.has(QStringLiteral("mode"))) {
+        const QString m = options.value(QStringLiteral("mode"));
+        if (m == QLatin1String("0"))
+            mode = LoadMode::Live;
+        else if (m == QLatin1String("1"))
+            mode = LoadMode::Deleted;
+        else if (m == QLatin1String("2"))
+            mode = LoadMode::All;
+        else
+            return usage(QStringLiteral("Неизвестный режим загрузки '%1': допустимы 0, 1 и 2").arg(m));
+    }
+
+    QDate from, to;
+    try {
+        const QDate today = QDate::currentDate();
+        from = parseDate(options.value(QStringLiteral("work"), 0), today);
+        to = parseDate(options.value(QStringLiteral("work"), 1), today);
+    } catch (const ConvertError& e) {
+        return usage(e.text());
+    }
+    if (from > to)
+        return usage(QStringLiteral("Начало рабочего периода позже его конца"));
+    const TDateTime workStart = dateToDateTime(from);
+    const TDateTime workEnd = dateToDateTime(to) + kEndOfDay;
+
+    TJournalList list;
+    RetryingDialogs dialogs;
+    LoadResult result;
+    try {
+        result = LoadJournal(list, dir + kJournalFileName, workStart, workEnd, mode, dialogs, &error);
+    } catch (const Error& e) {
+        err(e.text());
+        return Refused;
+    }
+    if (result == LoadResult::Cancelled) {
+        err(QStringLiteral("База недоступна!"));
+        return Refused;
+    }
+    if (result == LoadResult::Failed) {
+        err(error);
+        return Refused;
+    }
+
+    QString text = recordTsvHeader();
+    for (int i = 0; i < list.count(); ++i) {
+        text += recordTsvLine(i + 1, *list.at(i));
+        if (text.size() > (1 << 20)) {
+            out(text);
+            text.clear();
+        }
+    }
+    out(text);
+    return Ok;
+}
+
+} // namespace tarvel::cli
