@@ -159,6 +159,19 @@ void TfmPeriod::pickInto(QLineEdit* edit, bool workPeriod) {
         edit->setText(dayText(m_calendar->date()));
 }
 
+void TfmPeriod::loadJournal() {
+    QString error;
+    try {
+        if (tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
+                                m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs,
+                                &error) == tarvel::LoadResult::Failed &&
+            !error.isEmpty())
+            m_dialogs.error(error);
+    } catch (const tarvel::Error& e) {
+        m_dialogs.error(e.text());
+    }
+}
+
 void TfmPeriod::BitBtn1Click() {
     QDate workStart, workEnd, reportStart, reportEnd;
     try {
@@ -214,16 +227,10 @@ void TfmPeriod::BitBtn1Click() {
 
     if (m_workPeriodEdited) {
         setStatus(QStringLiteral("Чтение данных..."));
-        QString error;
-        try {
-            if (tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
-                                    m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs,
-                                    &error) == tarvel::LoadResult::Failed &&
-                !error.isEmpty())
-                m_dialogs.error(error);
-        } catch (const tarvel::Error& e) {
-            m_dialogs.error(e.text());
-        }
+        if (m_loader)
+            m_loader();
+        else
+            loadJournal();
         m_workPeriodEdited = false;
     }
     setStatus(QStringLiteral("Построение журнала..."));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,6 +25,10 @@ public:
     void setStartLocked(bool locked) { m_startLocked = locked; }
     bool startLocked() const { return m_startLocked; }
 
+    // How the journal is read again after a change of the working period. The main window passes its
+    // own, which lets go of the grid's rows first; by default the list is loaded directly.
+    void setJournalLoader(std::function<void()> loader) { m_loader = std::move(loader); }
+
     QString statusText() const;
     // "период с dd.mm.yy по dd.mm.yy" of the session's reporting period.
     static QString periodText(const Session& session);
@@ -43,10 +49,12 @@ private:
     void BitBtn1Click();
     void pickInto(QLineEdit* edit, bool workPeriod);
     void setStatus(const QString& text);
+    void loadJournal();
 
     Session& m_session;
     UserDialogs& m_dialogs;
     TfmCalendar* m_calendar = nullptr;
+    std::function<void()> m_loader;
     bool m_startLocked = false;
     bool m_workPeriodEdited = false;
 

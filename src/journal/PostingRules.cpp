@@ -194,9 +194,10 @@ SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialo
                 tell(dialogs, kChangeNotMarkedText, markError);
                 return SaveResult::ChangeUndone;
             }
+            // Told before the list changes, so that nothing is painted from a list the grid does not know.
+            tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
             session.JournalList.append(record);
             SortJournal(session.JournalList);
-            tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
             return SaveResult::BothLive;
         }
     }

@@ -51,6 +51,7 @@ private slots:
     void unreadableDate_data();
     void unreadableDate();
     void reloadOnlyWhenTheWorkingPeriodChanged();
+    void theMainWindowsLoaderIsUsed();
     void workingPeriodForAdministratorOnly();
     void startLockedByPeriodClosing();
     void exitAppliesNothing();
@@ -278,6 +279,20 @@ void TestPeriod::reloadOnlyWhenTheWorkingPeriodChanged() {
     button("BitBtn1")->click();
     QCOMPARE(m_session->JournalList.count(), 0);
     QCOMPARE(status.count(), 2);
+}
+
+void TestPeriod::theMainWindowsLoaderIsUsed() {
+    int loads = 0;
+    m_window->setJournalLoader([&] { ++loads; });
+    m_window->show();
+    edit("meShowingEnd")->setText(QStringLiteral("20.02.02"));
+    button("BitBtn1")->click();
+    QCOMPARE(loads, 0);
+    m_window->show();
+    edit("meEndData")->setText(QStringLiteral("30.11.02"));
+    button("BitBtn1")->click();
+    QCOMPARE(loads, 1);
+    QCOMPARE(m_session->WorkEnd, dt(QStringLiteral("30.11.2002 23:59:59")));
 }
 
 void TestPeriod::workingPeriodForAdministratorOnly() {
