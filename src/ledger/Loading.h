@@ -24,7 +24,7 @@ enum class LoadResult {
 // Empties the list and fills it from the journal for the working period: records before workStart
 // are summed into opening records dated workStart - 1, records after workEnd are left out; then
 // SortJournal. A busy journal asks kJournalUnavailableText (OK retries). Throws OverflowError when an
-// opening sum leaves the range of the amounts.
+// opening sum leaves the range of the amounts; the list is then empty, as after any failed load.
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error = nullptr);
 

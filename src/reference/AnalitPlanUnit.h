@@ -36,7 +36,7 @@ public:
     int selectedLine();
     void selectLine(int index);
     // Shows the list in memory again; call it after changing Session::AnalitPlanList elsewhere.
-    void listChanged();
+    void listChanged(); // leaves no line selected
 
     // Printing: enables the print items and runs the function on them.
     void setPrintHandler(std::function<void()> print);

@@ -230,7 +230,10 @@ void TfmPlanCount::selectLine(int index) {
     lbPlanCount->scrollToItem(lbPlanCount->item(index));
 }
 
-void TfmPlanCount::listChanged() { fillList(-1); }
+void TfmPlanCount::listChanged() {
+    fillList(-1);
+    selectLine(-1);
+}
 
 void TfmPlanCount::fillList(int selectRow) {
     const QStringList& list = m_session.PlanCountList;

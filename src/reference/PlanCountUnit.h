@@ -40,7 +40,7 @@ public:
     int selectedLine();
     void selectLine(int index);
     // Shows the chart in memory again; call it after changing Session::PlanCountList elsewhere.
-    void listChanged();
+    void listChanged(); // leaves no line selected
 
     // Printing: enables the print items and runs the function on them.
     void setPrintHandler(std::function<void()> print);
