@@ -102,7 +102,6 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
 
     edLogging = new QLineEdit(panel);
     edLogging->setObjectName(QStringLiteral("edLogging"));
-    edLogging->setMaxLength(kNameLength);
     edLogging->setValidator(new CodePageValidator(edLogging));
     lbCaption->setBuddy(edLogging);
 
@@ -150,6 +149,8 @@ QString TfmLogging::FormCreate(const tarvel::InitialPasswordSource& initialPassw
 
 void TfmLogging::setInputEnabled(bool enabled) {
     edLogging->setEnabled(enabled);
+    // The limit is for typing: the step texts are longer.
+    edLogging->setMaxLength(enabled ? kNameLength : 32767);
     // While loading the edit only reports progress: it wears the colour of the buttons.
     QPalette pal = edLogging->palette();
     const QPalette normal = QApplication::palette(edLogging);

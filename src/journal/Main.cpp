@@ -1,0 +1,228 @@
+#include "Main.h"
+
+#include "JournalGridModel.h"
+#include "LoggingUnit.h"
+#include "MainMenu.h"
+#include "Session.h"
+#include "ledger/Work.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Fixed widths of the journal columns; "Комментарий" takes the rest.
+constexpr int kFixedWidths[JournalGridModel::ColumnCount] = {60, 65, 60, 60, 100, 0, 60, 60, 0, 0};
+constexpr int kOperatorWidth = 80;
+
+QFont boldPixelFont(const QFont& base, int pixels) {
+    QFont f = base;
+    f.setBold(true);
+    f.setPixelSize(pixels);
+    return f;
+}
+
+} // namespace
+
+TfmMain::TfmMain(Session& session, UserDialogs& dialogs, tarvel::InitialPasswordSource initialPassword,
+                 QWidget* parent)
+    : QMainWindow(parent), m_session(session), m_dialogs(dialogs), m_initialPassword(std::move(initialPassword)) {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Тарвел+  журнал операций"));
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    buildPanel();
+    buildGrid();
+    layout->addWidget(Panel1);
+    layout->addWidget(sgJournal, 1);
+
+    m_menu = new MainMenu(menuBar(), this);
+    wireCommands();
+
+    m_logging = std::make_unique<TfmLogging>(m_session);
+}
+
+TfmMain::~TfmMain() = default;
+
+void TfmMain::buildPanel() {
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(61);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setBackgroundRole(QPalette::Base);
+
+    lbCaption = new QLabel(QStringLiteral("Журнал операций"), Panel1);
+    lbCaption->setObjectName(QStringLiteral("lbCaption"));
+    lbCaption->setFont(boldPixelFont(font(), 19));
+    lbCaption->adjustSize();
+    lbCaption->move(0, 7);
+
+    lbPeriod = new QLabel(Panel1);
+    lbPeriod->setObjectName(QStringLiteral("lbPeriod"));
+    lbPeriod->setFont(boldPixelFont(font(), 16));
+    lbPeriod->move(0, 34);
+}
+
+void TfmMain::buildGrid() {
+    sgJournal = new QTableView(this);
+    sgJournal->setObjectName(QStringLiteral("sgJournal"));
+    m_model = new JournalGridModel(m_session, this);
+    sgJournal->setModel(m_model);
+
+    sgJournal->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgJournal->setSelectionBehavior(QAbstractItemView::SelectItems);
+    sgJournal->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    sgJournal->setShowGrid(true);
+    sgJournal->setWordWrap(false);
+    sgJournal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the room of the comment column does not change with the number of rows.
+    sgJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sgJournal->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    // One height for every row, known without looking at any row: the end of a long journal is at hand.
+    QHeaderView* rows = sgJournal->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(sgJournal->fontMetrics().height() + 6);
+    rows->hide();
+
+    QHeaderView* columns = sgJournal->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setMinimumSectionSize(1);
+    QPalette headerPalette = columns->palette();
+    headerPalette.setColor(QPalette::Button, headerPalette.color(QPalette::Base));
+    columns->setPalette(headerPalette);
+
+    sgJournal->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sgJournal, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { m_menu->PopupMenu1->popup(sgJournal->viewport()->mapToGlobal(pos)); });
+    connect(sgJournal, &QAbstractItemView::doubleClicked, this, &TfmMain::sgJournalDblClick);
+    sgJournal->viewport()->installEventFilter(this);
+}
+
+void TfmMain::wireCommands() {
+    m_menu->wire(m_menu->mmClose, [this] { close(); });
+    m_menu->wire(m_menu->mmMain, [this] { mmMainClick(); });
+    m_menu->mmMain->setEnabled(false);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The table's room changes exactly when the window is resized.
+    if (watched == sgJournal->viewport() && event->type() == QEvent::Resize)
+        LayoutJournalGrid();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::setColumnWidth(int column, int width) {
+    // A hidden column keeps its texts; the commands read the ID column.
+    sgJournal->setColumnHidden(column, width <= 0);
+    if (width > 0)
+        sgJournal->setColumnWidth(column, width);
+}
+
+void TfmMain::LayoutJournalGrid() {
+    lbCaption->adjustSize();
+    lbPeriod->adjustSize();
+    lbCaption->move((width() - lbCaption->width()) / 2, lbCaption->y());
+    lbPeriod->move((width() - lbPeriod->width()) / 2, lbPeriod->y());
+
+    int fixed = 0;
+    for (int c = 0; c < JournalGridModel::ColumnCount; ++c) {
+        int w = kFixedWidths[c];
+        if (c == JournalGridModel::ColUser)
+            w = m_session.AdminMode ? kOperatorWidth : 0;
+        if (c != JournalGridModel::ColComment) {
+            setColumnWidth(c, w);
+            if (c != JournalGridModel::ColID)
+                fixed += w;
+        }
+    }
+    // Before the window is first shown the table has no real size yet; the resize on showing lays it out.
+    setColumnWidth(JournalGridModel::ColComment, std::max(1, sgJournal->viewport()->width() - fixed - 8));
+
+    const QModelIndex last = m_model->index(m_model->emptyRow(), 0);
+    sgJournal->setCurrentIndex(last);
+    sgJournal->scrollTo(last);
+}
+
+void TfmMain::FillJournalGrid(bool showDeleted) { m_model->fill(showDeleted); }
+
+void TfmMain::ShowJournalRow(const QString& id) {
+    const int row = m_model->rowOfId(id);
+    if (row < 0)
+        return;
+    if (isHidden())
+        showMaximized();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    activateWindow();
+    const QModelIndex index = m_model->index(row, 0);
+    sgJournal->setCurrentIndex(index);
+    sgJournal->scrollTo(index);
+}
+
+void TfmMain::ShowReportPeriod() {
+    lbPeriod->setText(QStringLiteral("период с ") + tarvel::formatDate(m_session.ReportStart) +
+                      QStringLiteral(" по ") + tarvel::formatDate(m_session.ReportEnd));
+    lbPeriod->adjustSize();
+}
+
+void TfmMain::AdminLoggedIn() {
+    LayoutJournalGrid();
+    m_menu->showAdminItems();
+    showMaximized();
+}
+
+void TfmMain::sgJournalDblClick(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const int column = sgJournal->currentIndex().column();
+    const QString text = m_model->cellText(sgJournal->currentIndex().row(), column).trimmed();
+    switch (column) {
+    case JournalGridModel::ColAnalitDebet:
+    case JournalGridModel::ColAnalitCredit:
+        if (!text.isEmpty())
+            emit analitPlanRequested(text);
+        break;
+    case JournalGridModel::ColDebet:
+    case JournalGridModel::ColCredit:
+        if (!text.isEmpty())
+            emit planCountRequested(text);
+        break;
+    case JournalGridModel::ColData:
+        emit editPostingRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Only when the program shows the window, not when the system restores it; after it is on the screen.
+    if (!event->spontaneous())
+        QMetaObject::invokeMethod(this, &TfmMain::FormShow, Qt::QueuedConnection);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    event->accept();
+    m_model->clear();
+    tarvel::FreeJournalList(m_session.JournalList);
+    emit programEndRequested();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ledger/RegistryUnit.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class JournalGridModel;
+class MainMenu;
+class QFrame;
+class QLabel;
+class QModelIndex;
+class QTableView;
+class Session;
+class TfmLogging;
+class UserDialogs;
+
+inline const QString kTodayOutsideReportText =
+    QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
+
+// The journal of operations: the postings of the reporting period and the main menu.
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TfmMain(Session& session, UserDialogs& dialogs, tarvel::InitialPasswordSource initialPassword,
+            QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // The start of the program: settings, journal and table, with the start-up window showing each
+    // step, which then waits for the name.
+    void FormCreate();
+
+    void LayoutJournalGrid();
+    void FillJournalGrid(bool showDeleted);
+    // Brings the window forward with the posting's row selected; an ID not shown changes nothing.
+    void ShowJournalRow(const QString& id);
+    // "период с ... по ..." from the reporting period.
+    void ShowReportPeriod();
+    // The main window's share of the administrator login.
+    void AdminLoggedIn();
+    // Reloads the live records of the working period into the list (retry question when busy).
+    void LoadLiveJournal();
+
+    TfmLogging& logging() { return *m_logging; }
+    MainMenu& menu() { return *m_menu; }
+    JournalGridModel& journalModel() { return *m_model; }
+    QTableView* journalGrid() const { return sgJournal; }
+    // The filter of the open-database dialog.
+    const QString& openDataFilter() const { return m_openDataFilter; }
+
+signals:
+    void programEndRequested();
+    // The hooks of windows built elsewhere; unconnected they do nothing.
+    void periodWindowRequested();
+    void planCountRequested(const QString& account);
+    void analitPlanRequested(const QString& code);
+    void editPostingRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void buildGrid();
+    void wireCommands();
+    void showReadNotice(const QString& notice);
+    void FormShow();
+    void sgJournalDblClick(const QModelIndex& index);
+    void mmMainClick();
+    void setColumnWidth(int column, int width);
+
+    Session& m_session;
+    UserDialogs& m_dialogs;
+    tarvel::InitialPasswordSource m_initialPassword;
+    bool m_noticeShown = false;
+    QString m_openDataFilter;
+
+    std::unique_ptr<TfmLogging> m_logging;
+    MainMenu* m_menu;
+    JournalGridModel* m_model;
+    QFrame* Panel1;
+    QLabel* lbCaption;
+    QLabel* lbPeriod;
+    QTableView* sgJournal;
+};

@@ -1,0 +1,99 @@
+// The start of the program and the return to the journal view: the commands of TfmMain that load.
+#include "Main.h"
+
+#include "JournalGridModel.h"
+#include "LoggingUnit.h"
+#include "MainMenu.h"
+#include "Session.h"
+#include "ledger/Loading.h"
+#include "ledger/UserDialogs.h"
+#include "ledger/Work.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+void TfmMain::showReadNotice(const QString& notice) {
+    if (notice.isEmpty() || m_noticeShown)
+        return;
+    m_noticeShown = true;
+    m_dialogs.information(notice);
+}
+
+void TfmMain::FormCreate() {
+    m_session.AccountReportKind = 0;
+    // Dates are always shown as "dd.mm.yy" (tarvel::formatDate); the title is the application's.
+
+    const QString notice = m_logging->FormCreate(m_initialPassword);
+    m_logging->showStep(QStringLiteral("Загрузка модуля..."));
+    m_logging->showLoading();
+    showReadNotice(notice);
+
+    m_session.AdminMode = false;
+    m_session.EditMode = 0;
+    m_session.PickTarget = 0;
+    m_model->clear();
+    tarvel::FreeJournalList(m_session.JournalList);
+
+    m_logging->showStep(QStringLiteral("Чтение данных настройки..."));
+    const tarvel::ReadParamsOutcome read =
+        tarvel::ReadParams(*m_session.Settings, m_session.today(), m_initialPassword);
+    m_session.WorkStart = read.params.WorkStart;
+    m_session.WorkEnd = read.params.WorkEnd;
+    m_session.DataDir = read.params.DataDir;
+    m_session.ReportStart = read.params.ReportStart;
+    m_session.ReportEnd = read.params.ReportEnd;
+    showReadNotice(read.notice);
+
+    m_logging->showStep(QStringLiteral("Настройка периода..."));
+    ShowReportPeriod();
+
+    m_logging->showStep(QStringLiteral("Чтение данных..."));
+    LoadLiveJournal();
+
+    m_openDataFilter = QStringLiteral("База Тарвел+ (%1);;Все файлы (*)").arg(m_session.JournalFileName);
+
+    m_logging->showStep(QStringLiteral("Подготовка журнала операций..."));
+    FillJournalGrid(false);
+
+    m_logging->showStep(QStringLiteral("Построение журнала операций..."));
+    LayoutJournalGrid();
+
+    m_logging->startNameEntry();
+}
+
+void TfmMain::LoadLiveJournal() {
+    QString error;
+    m_model->clear();
+    try {
+        const tarvel::LoadResult result =
+            tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
+                                m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs, &error);
+        if (result == tarvel::LoadResult::Failed)
+            m_dialogs.error(error);
+    } catch (const tarvel::Error& e) {
+        m_dialogs.error(e.text());
+    }
+}
+
+void TfmMain::FormShow() {
+    const TDateTime today = tarvel::dateToDateTime(m_session.today());
+    if (today >= m_session.ReportStart && today <= m_session.ReportEnd)
+        return;
+    m_logging->hide();
+    m_dialogs.information(kTodayOutsideReportText);
+    emit periodWindowRequested();
+}
+
+void TfmMain::mmMainClick() {
+    LoadLiveJournal();
+    FillJournalGrid(false);
+    lbCaption->setText(QStringLiteral("Журнал операций"));
+    LayoutJournalGrid();
+    MainMenu& m = *m_menu;
+    m.mmMain->setEnabled(false);
+    for (QAction* a : {m.mmSyntReport, m.mmAnalitReport, m.mmMainDCJournal, m.ppmDelete, m.ppmEdit, m.ppmNew,
+                       m.mmItem->menuAction(), m.mmArchive, m.mmData->menuAction(), m.mmPassword, m.mmSyntCorresp,
+                       m.mmOpenData, m.mmCreateData, m.mmSaveDataAs, m.mmNewItem, m.mmEditItem, m.mmDeleteItem})
+        m.setCommandEnabled(a, true);
+}

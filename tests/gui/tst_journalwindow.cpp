@@ -1,0 +1,279 @@
+// The journal table of the main window: which postings it shows, their cells, the layout, finding a
+// posting by its ID, the double-click and the return to the journal view.
+#include "StartFixture.h"
+
+#include "journal/JournalGridModel.h"
+#include "journal/LoggingUnit.h"
+#include "journal/Main.h"
+#include "journal/MainMenu.h"
+#include "ledger/Money.h"
+#include "ledger/Work.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using testutil::record;
+
+class TestJournalWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StartFixture> f;
+
+    TfmMain& main() { return f->windows->main(); }
+    JournalGridModel& model() { return main().journalModel(); }
+    QTableView* grid() { return main().journalGrid(); }
+    QString cell(int row, int column) { return model().data(model().index(row, column)).toString(); }
+
+    // Reporting period March 2024 inside the working year 2024.
+    void start(const QList<TJournalRecord>& records) {
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), QString());
+        f->writeJournal(records);
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->start();
+    }
+    void showWindow(QSize size) {
+        main().show();
+        main().resize(size);
+        QVERIFY(QTest::qWaitForWindowExposed(&main()));
+        QTRY_COMPARE(main().size(), size);
+        QCoreApplication::processEvents();
+    }
+    QStringList ids() {
+        QStringList out;
+        for (int row = 0; row < model().rowCount(); ++row)
+            out << cell(row, JournalGridModel::ColID);
+        return out;
+    }
+
+private slots:
+    void initTestCase() { testutil::useRussianLocale(); }
+    void init() { f = std::make_unique<StartFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void emptyPeriodHasHeaderAndOneEmptyRow() {
+        start({record({.date = QStringLiteral("10.02.2024"), .debet = 50, .credit = 51, .sum = 1}),
+               record({.date = QStringLiteral("01.04.2024"), .debet = 50, .credit = 51, .sum = 1})});
+        QCOMPARE(f->session.JournalList.count(), 2);
+        QCOMPARE(model().columnCount(), 10);
+        QCOMPARE(model().rowCount(), 1);
+        for (int c = 0; c < 10; ++c)
+            QVERIFY(cell(0, c).isEmpty());
+        const QStringList captions{"Дата",        "Документ", "Дебет",  "Кредит",   "Сумма",
+                                   "Комментарий", "НаимДТ",   "НаимКТ", "Оператор", ""};
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(model().headerData(c, Qt::Horizontal).toString(), captions[c]);
+        QCOMPARE(grid()->currentIndex(), model().index(0, 0));
+    }
+
+    void periodBoundsAndSkippedRecords() {
+        TJournalRecord carry = record({.date = QStringLiteral("05.03.2024"), .debet = 80, .credit = 84, .sum = 9,
+                                       .id = QStringLiteral("carry"), .user = QStringLiteral("±")});
+        TJournalRecord deletedCarry = carry;
+        deletedCarry.IfDel = 1;
+        deletedCarry.ID.setText(QStringLiteral("carry-del"));
+        start({
+            record({.date = QStringLiteral("29.02.2024 23:59:59"), .debet = 50, .credit = 51, .sum = 1,
+                    .id = QStringLiteral("before")}),
+            record({.date = QStringLiteral("01.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                    .id = QStringLiteral("first")}),
+            carry,
+            record({.date = QStringLiteral("31.03.2024 23:59:59"), .debet = 50, .credit = 51, .sum = 1,
+                    .id = QStringLiteral("lastday")}),
+            record({.date = QStringLiteral("01.04.2024"), .debet = 50, .credit = 51, .sum = 1,
+                    .id = QStringLiteral("dayafter")}),
+        });
+        QCOMPARE(ids(), QStringList({"first", "lastday", ""}));
+
+        // The deleted-records view passes showDeleted; the carry-forward records stay out there too.
+        tarvel::FreeJournalList(f->session.JournalList);
+        f->session.JournalList.append(carry);
+        f->session.JournalList.append(deletedCarry);
+        TJournalRecord gone = record({.date = QStringLiteral("06.03.2024"), .debet = 50, .credit = 51, .sum = 2,
+                                      .id = QStringLiteral("gone"), .deleted = true});
+        f->session.JournalList.append(gone);
+        main().FillJournalGrid(false);
+        QCOMPARE(ids(), QStringList({""}));
+        main().FillJournalGrid(true);
+        QCOMPARE(ids(), QStringList({"gone", ""}));
+    }
+
+    void cellTexts() {
+        start({record({.date = QStringLiteral("10.03.2024 14:30:00"), .debet = 50, .credit = 51,
+                       .sum = 1234567.5, .analitDebet = 0, .analitCredit = 17, .id = QStringLiteral("{X-1}"),
+                       .user = QStringLiteral("Петров"), .numDoc = QStringLiteral("ПКО-12"),
+                       .comment = QStringLiteral("Взнос в кассу")}),
+               record({.date = QStringLiteral("11.03.2024"), .debet = 60, .credit = 50, .sum = -0.75,
+                       .analitDebet = 3, .analitCredit = 0})});
+        QCOMPARE(model().rowCount(), 3);
+        const QString group = QLocale().groupSeparator();
+        const QStringList expected{"10.03.24", "ПКО-12", "50", "51", "1" + group + "234" + group + "567,50",
+                                   "Взнос в кассу", "", "17", "Петров", "{X-1}"};
+        for (int c = 0; c < 10; ++c)
+            QCOMPARE(cell(0, c), expected[c]);
+        QCOMPARE(cell(1, JournalGridModel::ColAnalitDebet), QStringLiteral("3"));
+        QCOMPARE(cell(1, JournalGridModel::ColAnalitCredit), QString());
+        QCOMPARE(cell(1, JournalGridModel::ColSum), QStringLiteral("-0,75"));
+        QCOMPARE(cell(1, JournalGridModel::ColSum), tarvel::FormatMoney(-0.75L));
+        QVERIFY(!(model().flags(model().index(0, 1)) & Qt::ItemIsEditable));
+        QCOMPARE(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(grid()->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QCOMPARE(grid()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+        QCOMPARE(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+
+    void layoutAfterResize() {
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1}),
+               record({.date = QStringLiteral("11.03.2024"), .debet = 50, .credit = 51, .sum = 2})});
+        showWindow(QSize(900, 500));
+        const int widths[] = {60, 65, 60, 60, 100, -1, 60, 60, 0, 0};
+        for (int c = 0; c < 10; ++c)
+            if (widths[c] >= 0)
+                QCOMPARE(grid()->columnWidth(c), widths[c]);
+        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - 473);
+
+        // The user's own widths and selection go with the next resize.
+        grid()->setColumnWidth(1, 200);
+        grid()->setCurrentIndex(model().index(0, 3));
+        showWindow(QSize(1100, 600));
+        QCOMPARE(grid()->columnWidth(1), 65);
+        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - 473);
+        QCOMPARE(grid()->currentIndex(), model().index(2, 0));
+
+        auto* caption = main().findChild<QLabel*>(QStringLiteral("lbCaption"));
+        auto* period = main().findChild<QLabel*>(QStringLiteral("lbPeriod"));
+        QCOMPARE(caption->x(), (main().width() - caption->width()) / 2);
+        QCOMPARE(period->x(), (main().width() - period->width()) / 2);
+        QVERIFY(caption->width() >= caption->sizeHint().width());
+        QVERIFY(period->width() >= period->sizeHint().width());
+
+        // The administrator's operator column is taken from the comment.
+        const int operatorComment = grid()->columnWidth(5);
+        f->session.AdminMode = true;
+        main().LayoutJournalGrid();
+        QCOMPARE(grid()->columnWidth(8), 80);
+        QCOMPARE(grid()->columnWidth(5), operatorComment - 80);
+        QCOMPARE(grid()->columnWidth(9), 0);
+        // The hidden ID column still carries its text.
+        QVERIFY(!cell(0, 9).isEmpty());
+    }
+
+    void showJournalRow() {
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                       .id = QStringLiteral("{A}")}),
+               record({.date = QStringLiteral("11.03.2024"), .debet = 50, .credit = 51, .sum = 2,
+                       .id = QStringLiteral("{B}")}),
+               record({.date = QStringLiteral("12.04.2024"), .debet = 50, .credit = 51, .sum = 3,
+                       .id = QStringLiteral("{later}")})});
+        showWindow(QSize(900, 500));
+        grid()->setCurrentIndex(model().index(0, 4));
+
+        main().ShowJournalRow(QStringLiteral("{B}"));
+        QCOMPARE(grid()->currentIndex(), model().index(1, 0));
+
+        for (const QString& id : {QStringLiteral("{none}"), QStringLiteral("{later}"), QString(),
+                                  QStringLiteral("{b}"), QStringLiteral("{B} ")}) {
+            grid()->setCurrentIndex(model().index(0, 4));
+            main().ShowJournalRow(id);
+            QCOMPARE(grid()->currentIndex(), model().index(0, 4));
+        }
+    }
+
+    void showJournalRowShowsHiddenWindow() {
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                       .id = QStringLiteral("{A}")})});
+        QVERIFY(!main().isVisible());
+        main().ShowJournalRow(QStringLiteral("{unknown}"));
+        QVERIFY(!main().isVisible());
+        main().ShowJournalRow(QStringLiteral("{A}"));
+        QVERIFY(main().isVisible());
+        QCOMPARE(grid()->currentIndex(), model().index(0, 0));
+    }
+
+    void doubleClick_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("analit");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("debet") << 0 << 2 << "50" << "" << false;
+        QTest::newRow("credit") << 0 << 3 << "51" << "" << false;
+        QTest::newRow("НаимДТ") << 0 << 6 << "" << "7" << false;
+        QTest::newRow("empty НаимКТ") << 0 << 7 << "" << "" << false;
+        QTest::newRow("date") << 0 << 0 << "" << "" << true;
+        QTest::newRow("date of the empty row") << 1 << 0 << "" << "" << true;
+        QTest::newRow("account of the empty row") << 1 << 2 << "" << "" << false;
+        QTest::newRow("amount") << 0 << 4 << "" << "" << false;
+        QTest::newRow("comment") << 0 << 5 << "" << "" << false;
+    }
+    void doubleClick() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, account);
+        QFETCH(QString, analit);
+        QFETCH(bool, edit);
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                       .analitDebet = 7, .comment = QStringLiteral("x")})});
+        showWindow(QSize(900, 500));
+        QSignalSpy accounts(&main(), &TfmMain::planCountRequested);
+        QSignalSpy analits(&main(), &TfmMain::analitPlanRequested);
+        QSignalSpy edits(&main(), &TfmMain::editPostingRequested);
+        const QRect r = grid()->visualRect(model().index(row, column));
+        QVERIFY(r.isValid());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(grid()->currentIndex(), model().index(row, column));
+        QCOMPARE(accounts.count(), account.isEmpty() ? 0 : 1);
+        if (!account.isEmpty())
+            QCOMPARE(accounts.at(0).at(0).toString(), account);
+        QCOMPARE(analits.count(), analit.isEmpty() ? 0 : 1);
+        if (!analit.isEmpty())
+            QCOMPARE(analits.at(0).at(0).toString(), analit);
+        QCOMPARE(edits.count(), edit ? 1 : 0);
+    }
+
+    void backToJournalReloads() {
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                       .id = QStringLiteral("{A}")})});
+        auto* caption = main().findChild<QLabel*>(QStringLiteral("lbCaption"));
+        QCOMPARE(caption->text(), QStringLiteral("Журнал операций"));
+        // As the deleted-records view leaves it.
+        caption->setText(QStringLiteral("Удаленные записи"));
+        main().menu().mmMain->setEnabled(true);
+        main().menu().mmNewItem->setEnabled(false);
+        f->writeJournal({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+                                 .id = QStringLiteral("{A}")}),
+                         record({.date = QStringLiteral("12.03.2024"), .debet = 50, .credit = 51, .sum = 2,
+                                 .id = QStringLiteral("{B}")})});
+        main().menu().mmMain->trigger();
+        QCOMPARE(ids(), QStringList({"{A}", "{B}", ""}));
+        QCOMPARE(caption->text(), QStringLiteral("Журнал операций"));
+        QVERIFY(!main().menu().mmMain->isEnabled());
+        QCOMPARE(grid()->currentIndex(), model().index(2, 0));
+        // Items whose command is not there yet are not enabled by the return.
+        QVERIFY(!main().menu().mmNewItem->isEnabled());
+        QVERIFY(main().menu().mmItem->menuAction()->isEnabled());
+    }
+
+    void unreadableJournalAtStartGoesOnEmpty() {
+        // The journal cannot be read: the start goes on with an empty table after a message.
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), QString());
+        QDir().mkpath(f->dataDir() + tarvel::kJournalFileName);
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->start();
+        QCOMPARE(model().rowCount(), 1);
+        QVERIFY(main().logging().isVisible());
+        QCOMPARE(f->dialogs.entries.size(), 1);
+        QCOMPARE(f->dialogs.entries[0].kind, ScriptedDialogs::Error);
+    }
+};
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journalwindow.moc"

@@ -1,0 +1,330 @@
+// Start-up and login: the loading steps, the operator and administrator paths and every way of leaving.
+#include "StartFixture.h"
+
+#include "journal/AdminLoggedUnit.h"
+#include "journal/JournalGridModel.h"
+#include "journal/LoggingUnit.h"
+#include "journal/Main.h"
+#include "journal/MainMenu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+const QString kPassword = QStringLiteral("Тайна-7x");
+}
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_verifier;
+    std::unique_ptr<StartFixture> f;
+
+    TfmMain& main() { return f->windows->main(); }
+    TfmLogging& logging() { return main().logging(); }
+    TfmAdminLogged& admin() { return f->windows->adminLogged(); }
+    template <class T>
+    T* in(QWidget& w, const char* name) {
+        T* child = w.findChild<T*>(QString::fromLatin1(name));
+        [&] { QVERIFY2(child, name); }();
+        return child;
+    }
+
+    void startWithPeriod(const QString& today = QStringLiteral("15.03.2024")) {
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), m_verifier);
+        f->writeJournal({testutil::record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51,
+                                           .sum = 10, .id = QStringLiteral("A1"), .user = QStringLiteral("Петров")})});
+        f->setToday(today);
+        f->start();
+    }
+
+    // Types into the start-up window and presses OK; waits until the password check is over.
+    void logIn(const QString& text) {
+        auto* edit = in<QLineEdit>(logging(), "edLogging");
+        edit->clear();
+        typeText(edit, text);
+        QTest::mouseClick(in<QPushButton>(logging(), "bbOk"), Qt::LeftButton);
+        QTRY_VERIFY(!logging().verifying());
+    }
+
+    void adminName(const QString& text) {
+        auto* edit = in<QLineEdit>(admin(), "edLogging");
+        typeText(edit, text);
+        QTest::mouseClick(in<QPushButton>(admin(), "bbOK"), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() {
+        testutil::useRussianLocale();
+        m_verifier = tarvel::HashPassword(kPassword);
+        QVERIFY(!m_verifier.isEmpty());
+    }
+    void init() { f = std::make_unique<StartFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void loadingShowsEveryStepWithInputDisabled() {
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), m_verifier);
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->session.Settings = &f->store;
+        TfmMain window(f->session, f->dialogs, [] { return std::nullopt; });
+        QStringList steps;
+        bool inputDuringLoading = false;
+        auto* edit = window.logging().findChild<QLineEdit*>(QStringLiteral("edLogging"));
+        auto* ok = window.logging().findChild<QPushButton*>(QStringLiteral("bbOk"));
+        auto* caption = window.logging().findChild<QLabel*>(QStringLiteral("lbCaption"));
+        connect(&window.logging(), &TfmLogging::stepShown, this, [&](const QString& text) {
+            QCOMPARE(edit->text(), text);
+            steps << text;
+            inputDuringLoading |= edit->isEnabled() || ok->isEnabled() || caption->isVisible();
+        });
+        window.FormCreate();
+
+        QCOMPARE(steps, QStringList({QStringLiteral("Загрузка модуля..."), QStringLiteral("Чтение данных настройки..."),
+                                     QStringLiteral("Настройка периода..."), QStringLiteral("Чтение данных..."),
+                                     QStringLiteral("Подготовка журнала операций..."),
+                                     QStringLiteral("Построение журнала операций...")}));
+        QVERIFY(!inputDuringLoading);
+        QVERIFY(window.logging().isVisible());
+        QVERIFY(!window.isVisible());
+        QVERIFY(edit->isEnabled() && ok->isEnabled() && caption->isVisible());
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edit->maxLength(), 15);
+        QCOMPARE(f->session.DataDir, f->dataDir());
+        QCOMPARE(f->session.AdminPassword, m_verifier);
+        QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lbPeriod"))->text(),
+                 QStringLiteral("период с 01.03.24 по 31.03.24"));
+        QVERIFY(window.logging().windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(f->dialogs.entries.isEmpty());
+    }
+
+    void firstRunNoticeShownOnce() {
+        // No settings and no initial password: both reads find no password, the user is told once.
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->session.Settings = &f->store;
+        f->windows = std::make_unique<ProgramWindows>(
+            f->session, f->dialogs, [] { return std::nullopt; }, [this] { ++f->ended; });
+        QCOMPARE(f->dialogs.entries.size(), 1);
+        QCOMPARE(f->dialogs.entries[0].kind, ScriptedDialogs::Information);
+        QVERIFY(f->dialogs.entries[0].text.contains(QStringLiteral("пароль администратора")));
+        QCOMPARE(f->session.ReportStart, testutil::dt(QStringLiteral("15.03.2024")));
+    }
+
+    void operatorLogin() {
+        startWithPeriod();
+        QSignalSpy period(&main(), &TfmMain::periodWindowRequested);
+        logIn(QStringLiteral("  Сидоров  "));
+        QTRY_VERIFY(main().isVisible());
+        QVERIFY(!logging().isVisible());
+        QVERIFY(logging().loginCompleted());
+        QCOMPARE(f->session.OperatorName, QStringLiteral("Сидоров"));
+        QVERIFY(!f->session.AdminMode);
+        QVERIFY(!admin().isVisible());
+        QCOMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColUser), 0);
+        QTRY_COMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColComment),
+                     main().journalGrid()->viewport()->width() - 465 - 8);
+        QVERIFY(!main().menu().mmData->menuAction()->isVisible());
+        QVERIFY(!main().menu().mmPassword->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(period.count(), 0);
+        QVERIFY(f->dialogs.entries.isEmpty());
+        QCOMPARE(f->ended, 0);
+    }
+
+    void verifyingRefusesASecondOk() {
+        startWithPeriod();
+        auto* edit = in<QLineEdit>(logging(), "edLogging");
+        auto* ok = in<QPushButton>(logging(), "bbOk");
+        typeText(edit, QStringLiteral("Сидоров"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(logging().verifying());
+        QVERIFY(!ok->isEnabled());
+        QVERIFY(edit->isReadOnly());
+        QTest::keyClick(edit, Qt::Key_Return);
+        typeText(edit, QStringLiteral("X"));
+        QCOMPARE(edit->text(), QStringLiteral("Сидоров"));
+        QTRY_VERIFY(main().isVisible());
+        QCOMPARE(f->session.OperatorName, QStringLiteral("Сидоров"));
+    }
+
+    void blanksOnlyDoNothing() {
+        startWithPeriod();
+        logIn(QStringLiteral("     "));
+        QCoreApplication::processEvents();
+        QVERIFY(logging().isVisible());
+        QVERIFY(!main().isVisible());
+        QVERIFY(!admin().isVisible());
+        QVERIFY(!logging().loginCompleted());
+        QVERIFY(f->session.OperatorName.isEmpty());
+        QVERIFY(f->dialogs.entries.isEmpty());
+        QCOMPARE(f->ended, 0);
+    }
+
+    void startupEditTakesAtMostFifteen() {
+        startWithPeriod();
+        auto* edit = in<QLineEdit>(logging(), "edLogging");
+        typeText(edit, QStringLiteral("Константинопольский"));
+        QCOMPARE(edit->text(), QStringLiteral("Константинополь"));
+        QCOMPARE(edit->text().size(), 15);
+    }
+
+    void adminLogin_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("exact") << kPassword;
+        QTest::newRow("surrounding blanks") << QStringLiteral("  ") + kPassword + QStringLiteral(" ");
+    }
+    void adminLogin() {
+        QFETCH(QString, typed);
+        startWithPeriod();
+        logIn(typed);
+        QTRY_VERIFY(admin().isVisible());
+        QVERIFY(!logging().isVisible());
+        QVERIFY(!main().isVisible());
+        QVERIFY(!f->session.AdminMode);
+        QCOMPARE(admin().windowTitle(), QStringLiteral("Администратор"));
+
+        adminName(QStringLiteral("  Главный бухгалтер Иванова  "));
+        QVERIFY(main().isVisible());
+        QVERIFY(!admin().isVisible());
+        QVERIFY(f->session.AdminMode);
+        QCOMPARE(f->session.OperatorName, QStringLiteral("Главный бухгалт"));
+        QCOMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColUser), 80);
+        QVERIFY(main().menu().mmData->menuAction()->isVisible());
+        QVERIFY(main().menu().mmPassword->isVisible());
+        QCoreApplication::processEvents();
+        // The comment gives the operator column its 80.
+        QTRY_COMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColComment),
+                     main().journalGrid()->viewport()->width() - 465 - 80 - 8);
+        QCOMPARE(f->ended, 0);
+        QVERIFY(f->dialogs.entries.isEmpty());
+    }
+
+    void adminBlankNameDoesNothing() {
+        startWithPeriod();
+        logIn(kPassword);
+        QTRY_VERIFY(admin().isVisible());
+        adminName(QStringLiteral("   "));
+        QVERIFY(admin().isVisible());
+        QVERIFY(!main().isVisible());
+        QVERIFY(!f->session.AdminMode);
+        QCOMPARE(f->ended, 0);
+    }
+
+    void passwordInOtherCaseIsAName() {
+        startWithPeriod();
+        logIn(kPassword.toUpper());
+        QTRY_VERIFY(main().isVisible());
+        QVERIFY(!admin().isVisible());
+        QVERIFY(!f->session.AdminMode);
+        QCOMPARE(f->session.OperatorName, kPassword.toUpper());
+    }
+
+    void startupExitEndsProgram_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Выход") << false;
+        QTest::newRow("close box") << true;
+    }
+    void startupExitEndsProgram() {
+        QFETCH(bool, closeBox);
+        startWithPeriod();
+        if (closeBox)
+            logging().close();
+        else
+            QTest::mouseClick(in<QPushButton>(logging(), "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(f->ended, 1);
+        QVERIFY(!logging().isVisible());
+        QVERIFY(!main().isVisible());
+    }
+
+    void adminExitEndsProgram_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Выход") << false;
+        QTest::newRow("close box") << true;
+    }
+    void adminExitEndsProgram() {
+        QFETCH(bool, closeBox);
+        startWithPeriod();
+        logIn(kPassword);
+        QTRY_VERIFY(admin().isVisible());
+        QCOMPARE(f->ended, 0); // hiding the start-up window is no closing
+        if (closeBox)
+            admin().close();
+        else
+            QTest::mouseClick(in<QPushButton>(admin(), "bbExit"), Qt::LeftButton);
+        QCOMPARE(f->ended, 1);
+        QVERIFY(!main().isVisible());
+        QVERIFY(!f->session.AdminMode);
+    }
+
+    void closingMainWindowEndsProgram_data() {
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("mmClose") << true;
+        QTest::newRow("close box") << false;
+    }
+    void closingMainWindowEndsProgram() {
+        QFETCH(bool, menu);
+        startWithPeriod();
+        logIn(QStringLiteral("Сидоров"));
+        QTRY_VERIFY(main().isVisible());
+        QVERIFY(!f->session.JournalList.isEmpty());
+        if (menu)
+            main().menu().mmClose->trigger();
+        else
+            main().close();
+        QCOMPARE(f->ended, 1);
+        QVERIFY(f->session.JournalList.isEmpty());
+        QCOMPARE(main().journalModel().rowCount(), 1);
+    }
+
+    void todayOutsideReportPeriod_data() {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<bool>("outside");
+        QTest::newRow("first day") << QStringLiteral("01.03.2024") << false;
+        QTest::newRow("last day") << QStringLiteral("31.03.2024") << false;
+        QTest::newRow("day before") << QStringLiteral("29.02.2024") << true;
+        QTest::newRow("day after") << QStringLiteral("01.04.2024") << true;
+    }
+    void todayOutsideReportPeriod() {
+        QFETCH(QString, today);
+        QFETCH(bool, outside);
+        startWithPeriod(today);
+        QSignalSpy period(&main(), &TfmMain::periodWindowRequested);
+        logIn(QStringLiteral("Сидоров"));
+        QTRY_VERIFY(main().isVisible());
+        if (outside) {
+            QTRY_COMPARE(period.count(), 1);
+            QCOMPARE(f->dialogs.texts(), QStringList{kTodayOutsideReportText});
+            QCOMPARE(f->dialogs.entries[0].kind, ScriptedDialogs::Information);
+            QVERIFY(!logging().isVisible());
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(period.count(), 0);
+            QVERIFY(f->dialogs.entries.isEmpty());
+        }
+        // The window stays usable and the program goes on.
+        QVERIFY(main().isVisible());
+        QCOMPARE(f->ended, 0);
+    }
+
+    void todayOutsideAfterAdminLogin() {
+        startWithPeriod(QStringLiteral("02.04.2024"));
+        QSignalSpy period(&main(), &TfmMain::periodWindowRequested);
+        logIn(kPassword);
+        QTRY_VERIFY(admin().isVisible());
+        adminName(QStringLiteral("Админ"));
+        QTRY_COMPARE(period.count(), 1);
+        QCOMPARE(f->dialogs.texts(), QStringList{kTodayOutsideReportText});
+        QCOMPARE(f->ended, 0);
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
