@@ -9,5 +9,6 @@ int dumpCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
 int journalCommand(const QStringList& args);
 int postCommand(const QStringList& args);
+int reportCommand(const QStringList& args);
 
 } // namespace tarvel::cli

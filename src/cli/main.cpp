@@ -12,7 +12,8 @@ const QString kUsage = QStringLiteral("Использование: tarvel-cli К
                                       "  dump ФАЙЛ     записи файла журнала в виде TSV\n"
                                       "  check ФАЙЛ    проверка файла журнала\n"
                                       "  journal ...   журнал рабочего периода, как его загружает программа\n"
-                                      "  post ...      новая проводка в журнал каталога данных");
+                                      "  post ...      новая проводка в журнал каталога данных\n"
+                                      "  report ...    отчет за период отчетности в виде TSV или CSV");
 
 } // namespace
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("check"), tarvel::cli::checkCommand},
         {QStringLiteral("journal"), tarvel::cli::journalCommand},
         {QStringLiteral("post"), tarvel::cli::postCommand},
+        {QStringLiteral("report"), tarvel::cli::reportCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);
     const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());
