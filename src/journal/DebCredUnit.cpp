@@ -19,6 +19,8 @@
 #include <QShowEvent>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
 // Refuses texts the journal's code page cannot hold, also when they are pasted.
@@ -216,7 +218,14 @@ void TfmDoDebCred::newPosting() {
 }
 
 void TfmDoDebCred::changePosting(const QString& id) {
-    tarvel::SortJournal(m_session.JournalList);
+    // The grid maps its rows to list positions: a sort it does not hear of would put other postings
+    // under them, so a list that is in order already is left alone.
+    const auto& items = m_session.JournalList.items();
+    if (!std::is_sorted(items.begin(), items.end(),
+                        [](const TJournalRecord* a, const TJournalRecord* b) { return a->Data < b->Data; })) {
+        tarvel::SortJournal(m_session.JournalList);
+        emit journalChanged();
+    }
     const TJournalRecord rec = tarvel::FindJournalRecord(m_session.JournalList, id);
     if (!tarvel::mayChange(m_session, rec.User.text())) {
         m_dialogs.information(tarvel::kNoRightToEditText);

@@ -57,6 +57,7 @@ private slots:
     void newPostingIsStored();
     void changeAppendsAndMarksTheEditedPosting();
     void changeOnTheEmptyRowMarksNothing();
+    void changeStartLeavesAnOrderedListAlone();
     void rights_data();
     void rights();
     void deleteAsksAndMarks();
@@ -394,6 +395,28 @@ void TestDebCred::changeOnTheEmptyRowMarksNothing() {
     QCOMPARE(stored.size(), 2);
     QCOMPARE(int(stored.at(0).IfDel), 0);
     QCOMPARE(int(stored.at(1).IfDel), 0);
+}
+
+void TestDebCred::changeStartLeavesAnOrderedListAlone() {
+    // Equal dates: a quicksort may swap them, and the grid's rows would then show other postings.
+    const QString d = QStringLiteral("01.03.2002 09:00:00");
+    loadJournal({record({.date = d, .debet = 60, .credit = 51, .id = kId1}),
+                 record({.date = d, .debet = 60, .credit = 51, .id = kId2}),
+                 record({.date = d, .debet = 60, .credit = 51, .id = kId3})});
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    m_window->changePosting(kId2);
+    QCOMPARE(m_session->JournalList.at(0)->ID.text(), kId1);
+    QCOMPARE(m_session->JournalList.at(1)->ID.text(), kId2);
+    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId3);
+    QCOMPARE(changed.count(), 0);
+
+    // Out of order, it is sorted and the grid is told.
+    m_window->close();
+    std::swap(m_session->JournalList.items()[0], m_session->JournalList.items()[2]);
+    m_session->JournalList.at(0)->Data = dt(QStringLiteral("05.03.2002"));
+    m_window->changePosting(kId2);
+    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId3);
+    QCOMPARE(changed.count(), 1);
 }
 
 void TestDebCred::rights_data() {
