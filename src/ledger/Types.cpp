@@ -5,12 +5,13 @@
 namespace tarvel {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
-}
+// 30.12.1899 as a Julian day: a plain constant, so that other files' static initialisers may use dates.
+constexpr qint64 kEpochJulianDay = 2415019;
+} // namespace
 
 OverflowError::OverflowError() : Error(QStringLiteral("Переполнение при операции с плавающей точкой")) {}
 
-TDateTime dateToDateTime(const QDate& date) { return double(kEpoch.daysTo(date)); }
+TDateTime dateToDateTime(const QDate& date) { return double(date.toJulianDay() - kEpochJulianDay); }
 
 TDateTime timeToDateTime(const QTime& time) { return time.msecsSinceStartOfDay() / kMSecsPerDay; }
 
@@ -21,13 +22,14 @@ bool isValidDateTime(TDateTime value) {
         return false;
     const double days = std::trunc(value);
     // QDate covers far more, but a date outside the four-digit years is not a real posting date.
-    return days >= double(kEpoch.daysTo(QDate(1, 1, 1))) && days <= double(kEpoch.daysTo(QDate(9999, 12, 31)));
+    return days >= double(QDate(1, 1, 1).toJulianDay() - kEpochJulianDay) &&
+           days <= double(QDate(9999, 12, 31).toJulianDay() - kEpochJulianDay);
 }
 
 QDate dateOf(TDateTime value) {
     if (!isValidDateTime(value))
         return {};
-    return kEpoch.addDays(qint64(std::trunc(value)));
+    return QDate::fromJulianDay(kEpochJulianDay + qint64(std::trunc(value)));
 }
 
 QTime timeOf(TDateTime value) {
