@@ -1,4 +1,5 @@
 #include "journal/Session.h"
+#include "ledger/Loading.h"
 #include "ledger/TextCodec.h"
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
@@ -382,6 +383,41 @@ private slots:
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
         QCOMPARE(f.file(), fileBytes(expected));
+    }
+
+    void deleteSeesOnlyWhatTheLoadKept_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("in the working period") << "15.01.2024" << false << true;
+        QTest::newRow("before it: an opening record") << "15.12.2023" << false << true;
+        QTest::newRow("after WorkEnd") << "01.02.2024" << false << false;
+        QTest::newRow("deleted") << "15.01.2024" << true << false;
+    }
+    void deleteSeesOnlyWhatTheLoadKept() {
+        QFETCH(QString, date);
+        QFETCH(bool, deleted);
+        QFETCH(bool, refused);
+        Fixture f(kChart);
+        f.session.WorkStart = testutil::dt(QStringLiteral("01.01.2024"));
+        f.session.WorkEnd = testutil::dt(QStringLiteral("31.01.2024")) + tarvel::kEndOfDay;
+        testutil::writeJournal(
+            f.session.journalPath(),
+            {testutil::record({.date = "10.01.2024", .debet = 50, .credit = 62, .sum = 10}),
+             testutil::record({.date = date, .debet = 60, .credit = 51, .sum = 20, .deleted = deleted})});
+        QCOMPARE(tarvel::LoadJournal(f.session.JournalList, f.session.journalPath(), f.session.WorkStart,
+                                     f.session.WorkEnd, tarvel::LoadMode::Live, f.dialogs),
+                 tarvel::LoadResult::Loaded);
+        QVERIFY(f.show());
+        f.lb()->setCurrentRow(1);
+        f.action("mmDelete")->trigger();
+        if (refused) {
+            QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Счет 51  задействован в журнале операций!")});
+            QCOMPARE(f.session.PlanCountList, kChart);
+        } else {
+            QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Удалить запись?\r\n51 = Расчетные счета")});
+            QCOMPARE(f.file(), fileBytes({kChart[0], kChart[2]}));
+        }
     }
 
     void deleteCancelledChangesNothing() {
