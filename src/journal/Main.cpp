@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -91,6 +93,10 @@ void TfmMain::buildGrid() {
     // Always there, so that the room of the comment column does not change with the number of rows.
     sgJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sgJournal->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The column widths are those of a grid in an 8-point font; its texts must fit them.
+    QFont cells = sgJournal->font();
+    cells.setPixelSize(11);
+    sgJournal->setFont(cells);
 
     // One height for every row, known without looking at any row: the end of a long journal is at hand.
     QHeaderView* rows = sgJournal->verticalHeader();
@@ -167,7 +173,7 @@ void TfmMain::ShowJournalRow(const QString& id) {
     if (row < 0)
         return;
     if (isHidden())
-        showMaximized();
+        showJournal();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     raise();
@@ -183,10 +189,17 @@ void TfmMain::ShowReportPeriod() {
     lbPeriod->adjustSize();
 }
 
+void TfmMain::showJournal() {
+    if (isHidden())
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+    showMaximized();
+}
+
 void TfmMain::AdminLoggedIn() {
     LayoutJournalGrid();
     m_menu->showAdminItems();
-    showMaximized();
+    showJournal();
 }
 
 void TfmMain::sgJournalDblClick(const QModelIndex& index) {

@@ -37,6 +37,8 @@ public:
     void ShowJournalRow(const QString& id);
     // "период с ... по ..." from the reporting period.
     void ShowReportPeriod();
+    // Shown maximised; where no window manager maximises it, it still covers the screen.
+    void showJournal();
     // The main window's share of the administrator login.
     void AdminLoggedIn();
     // Reloads the live records of the working period into the list (retry question when busy).

@@ -27,7 +27,7 @@ void ProgramWindows::connectWindows() {
             m_endProgram();
     };
 
-    QObject::connect(logging, &TfmLogging::operatorLoggedIn, main, &TfmMain::showMaximized);
+    QObject::connect(logging, &TfmLogging::operatorLoggedIn, main, &TfmMain::showJournal);
     QObject::connect(logging, &TfmLogging::adminPasswordEntered, admin, &TfmAdminLogged::showForName);
     QObject::connect(admin, &TfmAdminLogged::adminLoggedIn, main, &TfmMain::AdminLoggedIn);
 

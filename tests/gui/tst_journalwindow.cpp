@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest>
 
@@ -126,6 +127,23 @@ private slots:
         QCOMPARE(grid()->selectionMode(), QAbstractItemView::ContiguousSelection);
         QCOMPARE(grid()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
         QCOMPARE(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+
+    void widestTextsFitTheirColumns() {
+        start({record({.date = QStringLiteral("28.03.2024"), .debet = 65535, .credit = 65535, .sum = 99999999.99,
+                       .analitDebet = 65535, .analitCredit = 65535, .user = QStringLiteral("Сидоренко"),
+                       .numDoc = QStringLiteral("ПП-2024/03-0815")})});
+        showWindow(QSize(1000, 600));
+        const QFontMetrics fm(grid()->font());
+        const int margin = grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
+        f->session.AdminMode = true;
+        main().LayoutJournalGrid();
+        for (int c : {0, 2, 3, 4, 6, 7, 8}) {
+            const QString text = cell(0, c);
+            QVERIFY2(fm.horizontalAdvance(text) + 2 * margin < grid()->columnWidth(c), qPrintable(text));
+            const QString caption = model().headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(fm.horizontalAdvance(caption) + 2 * margin < grid()->columnWidth(c), qPrintable(caption));
+        }
     }
 
     void layoutAfterResize() {
