@@ -9,9 +9,12 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvel"));
+    // The title is the application's name, which applicationDisplayName() then returns. Set as the
+    // display name, Qt would append it to every window's caption ("... — Тарвел+"), and the captions
+    // are the program's own.
+    QApplication::setApplicationName(QStringLiteral("Тарвел+"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Тарвел+"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvel"));
     QLocale::setDefault(tarvel::programLocale());
     // The program ends by its own rules (a login window closed, the main window closed), not when the
     // last window happens to go.
