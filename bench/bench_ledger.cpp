@@ -5,6 +5,8 @@
 
 #include <QTemporaryDir>
 
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -44,6 +46,24 @@ void BM_Real48Add(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Real48Add);
+
+// Sums spread over many totals in no order, as a report adds them.
+void BM_Real48AddManyTotals(benchmark::State& state) {
+    std::vector<Real48> totals(500);
+    std::vector<std::pair<int, Real48>> postings;
+    std::uint64_t seed = 42;
+    for (int i = 0; i < 4096; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        postings.emplace_back(int((seed >> 33) % 500), Real48::fromDouble(double((seed >> 20) % 10000000) / 100.0));
+    }
+    for (auto _ : state) {
+        for (const auto& [i, sum] : postings)
+            totals[size_t(i)] += sum;
+        benchmark::DoNotOptimize(totals.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(postings.size()));
+}
+BENCHMARK(BM_Real48AddManyTotals);
 
 void BM_AppendRecord(benchmark::State& state) {
     QTemporaryDir dir;
