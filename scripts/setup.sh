@@ -26,7 +26,9 @@ fi
 # verifier. Made here, never in the sources.
 password_file="$build/tarvel-admin-password"
 if [ ! -s "$password_file" ]; then
-    (umask 077; tr -dc 'A-Za-z0-9' </dev/urandom | head -c 12 >"$password_file"; echo >>"$password_file")
+    mkdir -p "$build"
+    # Every stage reads its whole input, so no stage dies of a closed pipe under pipefail.
+    (umask 077; head -c 9 /dev/urandom | base64 | tr '+/' 'xz' >"$password_file")
 fi
 
 cmake --build "$build" -j"$(nproc)"
