@@ -1,5 +1,8 @@
 #include "CliCommon.h"
 
+#include <QDate>
+#include <QThread>
+
 #include <cstdio>
 
 namespace tarvel::cli {
@@ -83,6 +86,44 @@ bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Op
         i += n;
     }
     return true;
+}
+
+QString dataDirOption(const Options& options) {
+    QString dir = options.value(QStringLiteral("data"));
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error) {
+    try {
+        const QDate today = QDate::currentDate();
+        const QDate from = parseDate(options.value(name, 0), today);
+        const QDate to = parseDate(options.value(name, 1), today);
+        if (from > to) {
+            const QString which = name == QLatin1String("work")     ? QStringLiteral("рабочего периода")
+                                  : name == QLatin1String("report") ? QStringLiteral("отчетного периода")
+                                                                    : QStringLiteral("периода --") + name;
+            *error = QStringLiteral("Начало %1 позже его конца").arg(which);
+            return false;
+        }
+        *start = dateToDateTime(from);
+        *end = dateToDateTime(to) + kEndOfDay;
+        return true;
+    } catch (const ConvertError& e) {
+        *error = e.text();
+        return false;
+    }
+}
+
+bool RetryingDialogs::question(const QString& text) {
+    if (m_retries < kRetries) {
+        ++m_retries;
+        QThread::msleep(kRetryPauseMs);
+        return true;
+    }
+    m_gaveUpOn = text;
+    return false;
 }
 
 } // namespace tarvel::cli

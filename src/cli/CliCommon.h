@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/JournalRecord.h"
+#include "ledger/UserDialogs.h"
 
 #include <QHash>
 #include <QString>
@@ -28,5 +29,29 @@ struct Options {
 };
 // `arity` tells how many values each option takes; an unknown option or a missing value is a usage error.
 bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Options* options, QString* error);
+
+// The value of --data as a data directory: it always ends with a path separator.
+QString dataDirOption(const Options& options);
+
+// The two dates of a period option ("dd.mm.yy"): start at 00:00, end at 23:59:59 of its day. False with
+// the reason in `error` for a date that cannot be read or a start after the end.
+bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error);
+
+// No one to ask at a command line: a busy journal is tried again a few times, then given up. Other
+// messages go to stderr.
+class RetryingDialogs : public UserDialogs {
+public:
+    void information(const QString& text) override { err(text); }
+    void error(const QString& text) override { err(text); }
+    bool question(const QString& text) override;
+    // The question that was finally answered with Cancel; empty while none was.
+    const QString& gaveUpOn() const { return m_gaveUpOn; }
+
+private:
+    static constexpr int kRetries = 10;
+    static constexpr unsigned long kRetryPauseMs = 200;
+    int m_retries = 0;
+    QString m_gaveUpOn;
+};
 
 } // namespace tarvel::cli

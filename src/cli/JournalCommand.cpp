@@ -5,8 +5,6 @@
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 
-#include <QDate>
-#include <QThread>
 
 namespace tarvel::cli {
 
@@ -15,24 +13,6 @@ namespace {
 const QString kJournalUsage =
     QStringLiteral("Использование: tarvel-cli journal --data КАТАЛОГ --work С ПО [--mode 0|1|2]\n"
                    "  даты в виде дд.мм.гг; режим 0 - действующие записи (по умолчанию), 1 - удаленные, 2 - все");
-
-// No one to ask: a busy journal is tried again a few times, then given up.
-class RetryingDialogs : public UserDialogs {
-public:
-    void information(const QString& text) override { err(text); }
-    bool question(const QString&) override {
-        if (m_retries == kRetries)
-            return false;
-        ++m_retries;
-        QThread::msleep(200);
-        return true;
-    }
-    void error(const QString& text) override { err(text); }
-
-private:
-    static constexpr int kRetries = 10;
-    int m_retries = 0;
-};
 
 int usage(const QString& text) {
     err(text);
@@ -53,11 +33,9 @@ int journalCommand(const QStringList& args) {
     if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")))
         return usage(QStringLiteral("Нужны параметры --data и --work"));
 
-    QString dir = options.value(QStringLiteral("data"));
+    const QString dir = dataDirOption(options);
     if (dir.isEmpty())
         return usage(QStringLiteral("Каталог данных не указан"));
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
 
     LoadMode mode = LoadMode::Live;
     if (options.has(QStringLiteral("mode"))) {
@@ -72,18 +50,9 @@ int journalCommand(const QStringList& args) {
             return usage(QStringLiteral("Неизвестный режим загрузки '%1': допустимы 0, 1 и 2").arg(m));
     }
 
-    QDate from, to;
-    try {
-        const QDate today = QDate::currentDate();
-        from = parseDate(options.value(QStringLiteral("work"), 0), today);
-        to = parseDate(options.value(QStringLiteral("work"), 1), today);
-    } catch (const ConvertError& e) {
-        return usage(e.text());
-    }
-    if (from > to)
-        return usage(QStringLiteral("Начало рабочего периода позже его конца"));
-    const TDateTime workStart = dateToDateTime(from);
-    const TDateTime workEnd = dateToDateTime(to) + kEndOfDay;
+    TDateTime workStart = 0, workEnd = 0;
+    if (!readPeriod(options, QStringLiteral("work"), &workStart, &workEnd, &error))
+        return usage(error);
 
     TJournalList list;
     RetryingDialogs dialogs;

@@ -9,7 +9,6 @@
 #include "ledger/Work.h"
 #include "reference/ReferenceLists.h"
 
-#include <QThread>
 
 #include <limits>
 
@@ -22,26 +21,6 @@ const QString kPostUsage = QStringLiteral(
     "         [--analit-debet КОД] [--analit-credit КОД] --sum СУММА [--doc ДОКУМЕНТ] [--comment ТЕКСТ]\n"
     "         [--work С ПО]");
 
-// A busy journal is tried again a few times, then given up; messages go to stderr.
-class CliDialogs : public UserDialogs {
-public:
-    void information(const QString& text) override { err(text); }
-    void error(const QString& text) override { err(text); }
-    bool question(const QString& text) override {
-        if (text == kJournalBusyText && m_retries < kRetries) {
-            ++m_retries;
-            QThread::msleep(kRetryPauseMs);
-            return true;
-        }
-        err(text);
-        return false;
-    }
-
-private:
-    static constexpr int kRetries = 10;
-    static constexpr unsigned long kRetryPauseMs = 200;
-    int m_retries = 0;
-};
 
 int refuse(const QString& text) {
     err(text);
@@ -94,9 +73,7 @@ int postCommand(const QStringList& args) {
         return refuse(QStringLiteral("Имя оператора «%1» отведено для записей переноса остатков!").arg(user));
 
     Session session;
-    session.DataDir = options.value(QStringLiteral("data"));
-    if (!session.DataDir.endsWith(QLatin1Char('/')))
-        session.DataDir += QLatin1Char('/');
+    session.DataDir = dataDirOption(options);
     session.OperatorName = user.left(15);
 
     PostingInput input;
@@ -125,9 +102,12 @@ int postCommand(const QStringList& args) {
         if (check.failure != PostingCheck::None)
             return refuse(check.message);
         const TJournalRecord record = buildPosting(session, input, check.date);
-        CliDialogs dialogs;
-        if (savePosting(session, record, dialogs) != SaveResult::Stored)
+        RetryingDialogs dialogs;
+        if (savePosting(session, record, dialogs) != SaveResult::Stored) {
+            if (!dialogs.gaveUpOn().isEmpty())
+                err(dialogs.gaveUpOn());
             return Refused;
+        }
         out(record.ID.text() + QLatin1Char('\n'));
         return Ok;
     } catch (const Error& e) {

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 
 namespace tarvel::cli {
 
@@ -23,24 +22,6 @@ const QString kReportUsage = QStringLiteral(
     "  ВИД: sheet | statement СЧЕТ | turnover СЧЕТ | card КОД | corr РЕЖИМ ИСТОЧНИК КОРРЕСПОНДЕНТ\n"
     "  режим corr: 1 счет-счет, 2 счет-контрагент, 3 контрагент-счет, 4 контрагент-контрагент;\n"
     "  даты в виде дд.мм.гг; без --debit и --credit берутся обе стороны");
-
-// No one to ask: a busy journal is tried again a few times, then given up.
-class RetryingDialogs : public UserDialogs {
-public:
-    void information(const QString& text) override { err(text); }
-    bool question(const QString&) override {
-        if (m_retries == kRetries)
-            return false;
-        ++m_retries;
-        QThread::msleep(200);
-        return true;
-    }
-    void error(const QString& text) override { err(text); }
-
-private:
-    static constexpr int kRetries = 10;
-    int m_retries = 0;
-};
 
 int usage(const QString& text) {
     err(text);
@@ -106,24 +87,6 @@ QStringList pick(const QStringList& cells, const QList<int>& order) {
     return out;
 }
 
-bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error) {
-    try {
-        const QDate today = QDate::currentDate();
-        const QDate from = parseDate(options.value(name, 0), today);
-        const QDate to = parseDate(options.value(name, 1), today);
-        if (from > to) {
-            *error = QStringLiteral("Начало периода --%1 позже его конца").arg(name);
-            return false;
-        }
-        *start = dateToDateTime(from);
-        *end = dateToDateTime(to) + kEndOfDay;
-        return true;
-    } catch (const ConvertError& e) {
-        *error = e.text();
-        return false;
-    }
-}
-
 } // namespace
 
 int reportCommand(const QStringList& args) {
@@ -168,11 +131,9 @@ int reportCommand(const QStringList& args) {
     if (format != QLatin1String("tsv") && format != QLatin1String("csv"))
         return usage(QStringLiteral("Неизвестный формат '%1': допустимы tsv и csv").arg(format));
 
-    QString dir = options.value(QStringLiteral("data"));
+    const QString dir = dataDirOption(options);
     if (dir.isEmpty())
         return usage(QStringLiteral("Каталог данных не указан"));
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
 
     TDateTime workStart = 0, workEnd = 0, reportStart = 0, reportEnd = 0;
     if (!readPeriod(options, QStringLiteral("work"), &workStart, &workEnd, &error) ||
