@@ -1,6 +1,7 @@
 #include "DebCredUnit.h"
 
 #include "journal/CalendarUnit.h"
+#include "journal/CodePageValidator.h"
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
 #include "ledger/Loading.h"
@@ -17,20 +18,10 @@
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QValidator>
 
 #include <algorithm>
 
 namespace {
-
-// Refuses texts the journal's code page cannot hold, also when they are pasted.
-class Cp1251Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        return tarvel::cp1251::canEncode(input) ? Acceptable : Invalid;
-    }
-};
 
 QString zeroSum() { return QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00"); }
 
@@ -59,14 +50,14 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     m_data = edit("meData", 0);
     m_data->setInputMask(tarvel::dateInputMask());
     m_numDoc = edit("edNumDoc", 25);
-    m_numDoc->setValidator(new Cp1251Validator(m_numDoc));
+    m_numDoc->setValidator(new CodePageValidator(m_numDoc));
     m_debet = edit("edDebet", 0);
     m_analitDebet = edit("edAnalitDebet", 0);
     m_credit = edit("edCredit", 0);
     m_analitCredit = edit("edAnalitCredit", 0);
     m_sum = edit("edSum", 0);
     m_comment = edit("edComment", 50);
-    m_comment->setValidator(new Cp1251Validator(m_comment));
+    m_comment->setValidator(new CodePageValidator(m_comment));
 
     m_dateButton = dotsButton("SpeedButton1", this);
     m_debetButton = dotsButton("btnDebet", this);
@@ -199,16 +190,28 @@ void TfmDoDebCred::SpeedButton1Click() {
 }
 
 void TfmDoDebCred::putAccount(int target, const QString& number) {
-    QLineEdit* e = target == 2 ? m_credit : m_debet;
-    e->setText(number);
-    e->setFocus();
+    (target == 2 ? m_credit : m_debet)->setText(number);
+    focusAccount(target);
 }
 
 void TfmDoDebCred::putAnalit(int target, const QString& code) {
     QLineEdit* e = target == 2 ? m_analitCredit : m_analitDebet;
     e->setText(code);
-    e->setFocus();
+    // The pick closes the counterparty window: the work goes on here.
+    activateAndFocus(e);
 }
+
+void TfmDoDebCred::focusAccount(int target) { activateAndFocus(target == 2 ? m_credit : m_debet); }
+
+void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    edit->setFocus();
+}
+
+void TfmDoDebCred::focusAnalit(int target) { (target == 2 ? m_analitCredit : m_analitDebet)->setFocus(); }
 
 void TfmDoDebCred::newPosting() {
     m_session.EditMode = false;

@@ -27,6 +27,10 @@ public:
     // What a reference window's double-click writes back: target 1 debit, 2 credit; the edit gets the focus.
     void putAccount(int target, const QString& number);
     void putAnalit(int target, const QString& code);
+    // The focus back in the debit (1) or credit (2) edit, the window brought forward: after the chart.
+    void focusAccount(int target);
+    // The focus in the counterparty edit of the target, leaving the window where it is in the stacking.
+    void focusAnalit(int target);
     // The "..." buttons of the accounts and counterparties work once their windows are connected.
     void setPickersEnabled(bool enabled);
 
@@ -53,6 +57,7 @@ private:
     void BitBtn1Click();
     void SpeedButton1Click();
     void clearFields();
+    void activateAndFocus(QLineEdit* edit);
     bool accepts(QLineEdit* edit, const QString& typed) const;
 
     Session& m_session;

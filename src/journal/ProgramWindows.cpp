@@ -1,17 +1,42 @@
 #include "ProgramWindows.h"
 
 #include "AdminLoggedUnit.h"
+#include "CalendarUnit.h"
+#include "DebCredUnit.h"
+#include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "Main.h"
+#include "MainMenu.h"
+#include "PeriodUnit.h"
 #include "Session.h"
+#include "reference/AnalitPlanUnit.h"
+#include "reference/PlanCountUnit.h"
+
+#include <QAction>
+#include <QTableView>
+
+namespace {
+
+// Shown and in front: the posting window stays on top, so what it opens must be raised above it.
+void bringForward(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
 
 ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::InitialPasswordSource initialPassword,
                                std::function<void()> endProgram)
     : m_session(session), m_dialogs(dialogs), m_endProgram(std::move(endProgram)) {
-    // One line per window, in the order of creation.
     m_main = std::make_unique<TfmMain>(m_session, m_dialogs, std::move(initialPassword));
     m_main->FormCreate();
+    m_planCount = std::make_unique<TfmPlanCount>(m_session, m_dialogs);
+    m_doDebCred = std::make_unique<TfmDoDebCred>(m_session, m_dialogs);
+    m_period = std::make_unique<TfmPeriod>(m_session, m_dialogs);
+    m_analitPlan = std::make_unique<TfmAnalitPlan>(m_session, m_dialogs);
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
+    m_calendar = std::make_unique<TfmCalendar>(m_session);
 
     connectWindows();
 }
@@ -34,4 +59,89 @@ void ProgramWindows::connectWindows() {
     QObject::connect(logging, &TfmLogging::programEndRequested, main, end);
     QObject::connect(admin, &TfmAdminLogged::programEndRequested, main, end);
     QObject::connect(main, &TfmMain::programEndRequested, main, end);
+
+    connectPosting();
+    connectReferences();
+    connectPeriods();
+}
+
+void ProgramWindows::connectPosting() {
+    TfmMain* main = m_main.get();
+    TfmDoDebCred* post = m_doDebCred.get();
+    MainMenu& menu = main->menu();
+
+    // The commands act on the posting behind the journal's current row (its hidden ID cell).
+    const auto selectedId = [main] {
+        return main->journalModel().cellText(main->journalGrid()->currentIndex().row(), JournalGridModel::ColID);
+    };
+    const auto newPosting = [post] { post->newPosting(); };
+    const auto changePosting = [post, selectedId] { post->changePosting(selectedId()); };
+    const auto deletePosting = [post, selectedId] { post->deletePosting(selectedId()); };
+    menu.wire(menu.ppmNew, newPosting);
+    menu.wire(menu.mmNewItem, newPosting);
+    menu.wire(menu.ppmEdit, changePosting);
+    menu.wire(menu.mmEditItem, changePosting);
+    menu.wire(menu.ppmDelete, deletePosting);
+    menu.wire(menu.mmDeleteItem, deletePosting);
+    QObject::connect(main, &TfmMain::editPostingRequested, post, changePosting);
+
+    QObject::connect(post, &TfmDoDebCred::journalChanged, main, [main] {
+        main->FillJournalGrid(false);
+        main->LayoutJournalGrid();
+    });
+}
+
+void ProgramWindows::connectReferences() {
+    TfmMain* main = m_main.get();
+    TfmDoDebCred* post = m_doDebCred.get();
+    TfmPlanCount* chart = m_planCount.get();
+    TfmAnalitPlan* analit = m_analitPlan.get();
+    MainMenu& menu = main->menu();
+
+    // Where a pick goes, by PickTarget.
+    chart->pickTargets().add(1, [post](const QString& number) { post->putAccount(1, number); });
+    chart->pickTargets().add(2, [post](const QString& number) { post->putAccount(2, number); });
+    analit->pickTargets().add(1, [post](const QString& code) { post->putAnalit(1, code); });
+    analit->pickTargets().add(2, [post](const QString& code) { post->putAnalit(2, code); });
+
+    // The chart is modal: the focus goes to the edit once it is closed, picked or not. The counterparty
+    // window is not: the edit gets the focus at once and the window stays in front until a pick.
+    QObject::connect(post, &TfmDoDebCred::accountPickRequested, chart, [chart, post](int target) {
+        chart->showModal();
+        post->focusAccount(target);
+    });
+    QObject::connect(post, &TfmDoDebCred::analitPickRequested, analit, [analit, post](int target) {
+        post->focusAnalit(target);
+        analit->showList();
+    });
+    QObject::connect(post, &TfmDoDebCred::addAccountRequested, chart, &TfmPlanCount::addAccount);
+    QObject::connect(post, &TfmDoDebCred::addAnalitRequested, analit, &TfmAnalitPlan::addAnalit);
+    post->setPickersEnabled(true);
+
+    QObject::connect(main, &TfmMain::planCountRequested, chart, &TfmPlanCount::showAccount);
+    QObject::connect(main, &TfmMain::analitPlanRequested, analit, &TfmAnalitPlan::showAnalit);
+    menu.wire(menu.mmPlanCount, [chart] { chart->showList(); });
+    menu.wire(menu.mmAnalitPlanCount, [analit] { analit->showList(); });
+}
+
+void ProgramWindows::connectPeriods() {
+    TfmMain* main = m_main.get();
+    TfmDoDebCred* post = m_doDebCred.get();
+    TfmPeriod* period = m_period.get();
+    MainMenu& menu = main->menu();
+
+    post->setCalendar(m_calendar.get());
+    period->setCalendar(m_calendar.get());
+    // The main window lets go of the grid's rows before the list is read again.
+    period->setJournalLoader([main] { main->LoadLiveJournal(); });
+    QObject::connect(period, &TfmPeriod::periodLabelChanged, main, [main] { main->ShowReportPeriod(); });
+    QObject::connect(period, &TfmPeriod::journalChanged, main, [main] {
+        main->FillJournalGrid(false);
+        main->LayoutJournalGrid();
+    });
+
+    const auto showPeriod = [period] { bringForward(period); };
+    QObject::connect(main, &TfmMain::periodWindowRequested, period, showPeriod);
+    QObject::connect(post, &TfmDoDebCred::periodWindowRequested, period, showPeriod);
+    menu.wire(menu.mmPeriod, showPeriod);
 }

@@ -265,6 +265,7 @@ private slots:
         caption->setText(QStringLiteral("Удаленные записи"));
         main().menu().mmMain->setEnabled(true);
         main().menu().mmNewItem->setEnabled(false);
+        main().menu().mmSyntReport->setEnabled(false);
         f->writeJournal({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
                                  .id = QStringLiteral("{A}")}),
                          record({.date = QStringLiteral("12.03.2024"), .debet = 50, .credit = 51, .sum = 2,
@@ -274,8 +275,10 @@ private slots:
         QCOMPARE(caption->text(), QStringLiteral("Журнал операций"));
         QVERIFY(!main().menu().mmMain->isEnabled());
         QCOMPARE(grid()->currentIndex(), model().index(2, 0));
-        // Items whose command is not there yet are not enabled by the return.
-        QVERIFY(!main().menu().mmNewItem->isEnabled());
+        // The return enables the wired items; one whose command is not there yet stays disabled.
+        QVERIFY(main().menu().mmNewItem->isEnabled());
+        const MainMenu& m = main().menu();
+        QCOMPARE(m.mmSyntReport->isEnabled(), m.isWired(m.mmSyntReport));
         QVERIFY(main().menu().mmItem->menuAction()->isEnabled());
     }
 

@@ -55,24 +55,24 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption)
                                 << QString::fromLatin1(menu) << visible << enabled;
         };
-        // Commands of windows not built yet are present and disabled.
+        // Commands of windows not built yet are present and disabled; the others are wired.
         row("mmCreateData", "Создать базу", "mmFile", true, false);
         row("mmOpenData", "Открыть базу", "mmFile", true, false);
         row("mmSaveDataAs", "Сохранить как...", "mmFile", true, false);
         row("mmPrint", "Печать", "mmFile", true, false);
         row("mmClose", "Выход", "mmFile", true, true);
         row("mmMain", "Журнал операций", "mmItem", true, false);
-        row("mmNewItem", "Новая", "mmItem", true, false);
-        row("mmEditItem", "Изменить", "mmItem", true, false);
-        row("mmDeleteItem", "Удалить", "mmItem", true, false);
+        row("mmNewItem", "Новая", "mmItem", true, true);
+        row("mmEditItem", "Изменить", "mmItem", true, true);
+        row("mmDeleteItem", "Удалить", "mmItem", true, true);
         row("mmMainDCJournal", "Оборотно-сальдовая ведомость ", "mmReport", true, false);
         row("mmSyntReport", "Ведомость операций по счету", "mmReport", true, false);
         row("mmScrollReport", "Обороты по счету", "mmReport", true, false);
         row("mmAnalitReport", "Карточка контрагента", "mmReport", true, false);
         row("mmSyntCorresp", "В корреспонденции счетов", "mmReport", true, false);
-        row("mmPeriod", "Периоды отчетности", "mmSetup", true, false);
-        row("mmPlanCount", "Справочник счетов", "mmSetup", true, false);
-        row("mmAnalitPlanCount", "Справочник контрагентов", "mmSetup", true, false);
+        row("mmPeriod", "Периоды отчетности", "mmSetup", true, true);
+        row("mmPlanCount", "Справочник счетов", "mmSetup", true, true);
+        row("mmAnalitPlanCount", "Справочник контрагентов", "mmSetup", true, true);
         row("mmCalculator", "Калькулятор", "mmService", true, false);
         row("N7", "Памятка", "mmService", true, false);
         row("mmArchive", "Архивация", "mmService", true, false);
@@ -85,9 +85,9 @@ private slots:
         row("mmPassword", "пароль", "mmData", false, false);
         row("mmHelpContents", "Содержание", "mmHelp", true, false);
         row("mmAbout", "О программе", "mmHelp", true, false);
-        row("ppmNew", "новая", "PopupMenu1", true, false);
-        row("ppmEdit", "изменить", "PopupMenu1", true, false);
-        row("ppmDelete", "удалить", "PopupMenu1", true, false);
+        row("ppmNew", "новая", "PopupMenu1", true, true);
+        row("ppmEdit", "изменить", "PopupMenu1", true, true);
+        row("ppmDelete", "удалить", "PopupMenu1", true, true);
     }
     void items() {
         QFETCH(QString, name);
@@ -155,8 +155,10 @@ private slots:
     }
 
     void wiringEnablesOnlyWiredItems() {
-        start();
-        MainMenu& m = main().menu();
+        // A menu of its own: the program's windows wire the items of the main window's.
+        QMenuBar bar;
+        QWidget owner;
+        MainMenu m(&bar, &owner);
         m.setCommandEnabled(m.mmPeriod, true);
         QVERIFY(!m.mmPeriod->isEnabled());
         int runs = 0;
