@@ -16,9 +16,6 @@ class Session;
 class TfmLogging;
 class UserDialogs;
 
-inline const QString kTodayOutsideReportText =
-    QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
-
 // The journal of operations: the postings of the reporting period and the main menu.
 class TfmMain : public QMainWindow {
     Q_OBJECT

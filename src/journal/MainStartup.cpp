@@ -4,6 +4,7 @@
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
+#include "PostingRules.h"
 #include "Session.h"
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
@@ -81,7 +82,7 @@ void TfmMain::FormShow() {
     if (today >= m_session.ReportStart && today <= m_session.ReportEnd)
         return;
     m_logging->hide();
-    m_dialogs.information(kTodayOutsideReportText);
+    m_dialogs.information(tarvel::kDateOutsidePeriodText);
     emit periodWindowRequested();
 }
 

@@ -110,7 +110,7 @@ PostingCheck checkPosting(const Session& session, const PostingInput& input) {
     const QDate d = parseDate(input.date, session.today());
     const TDateTime day = dateToDateTime(d);
     if (day < session.WorkStart || day > session.WorkEnd)
-        return fail(PostingCheck::DateOutside, kDateOutsideWorkText);
+        return fail(PostingCheck::DateOutside, kDateOutsidePeriodText);
     if (input.debet.trimmed().isEmpty())
         return fail(PostingCheck::NoDebet, kNoDebetText);
     if (input.credit.trimmed().isEmpty())

@@ -16,7 +16,9 @@ class UserDialogs;
 // thin front of these, and the command line and the tests use them directly.
 namespace tarvel {
 
-inline const QString kDateOutsideWorkText =
+// A date outside the period it must lie in: a posting's date outside the working period, today outside
+// the reporting period at start. Both lead to the period window.
+inline const QString kDateOutsidePeriodText =
     QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
 inline const QString kNoDebetText = QStringLiteral("Необходимо указать счет дебета!");
 inline const QString kNoCreditText = QStringLiteral("Необходимо указать счет кредита!");

@@ -177,7 +177,7 @@ void TestDebCred::dateAgainstWorkingPeriod() {
         QVERIFY(!m_window->isVisible());
         QCOMPARE(period.count(), 0);
     } else {
-        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kDateOutsideWorkText});
+        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kDateOutsidePeriodText});
         QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Information);
         QVERIFY(!QFile::exists(path()));
         QVERIFY(m_window->isVisible());

@@ -6,6 +6,7 @@
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
+#include "journal/PostingRules.h"
 
 #include <QAction>
 #include <QLabel>
@@ -301,7 +302,7 @@ private slots:
         QTRY_VERIFY(main().isVisible());
         if (outside) {
             QTRY_COMPARE(period.count(), 1);
-            QCOMPARE(f->dialogs.texts(), QStringList{kTodayOutsideReportText});
+            QCOMPARE(f->dialogs.texts(), QStringList{tarvel::kDateOutsidePeriodText});
             QCOMPARE(f->dialogs.entries[0].kind, ScriptedDialogs::Information);
             QVERIFY(!logging().isVisible());
         } else {
@@ -321,7 +322,7 @@ private slots:
         QTRY_VERIFY(admin().isVisible());
         adminName(QStringLiteral("Админ"));
         QTRY_COMPARE(period.count(), 1);
-        QCOMPARE(f->dialogs.texts(), QStringList{kTodayOutsideReportText});
+        QCOMPARE(f->dialogs.texts(), QStringList{tarvel::kDateOutsidePeriodText});
         QCOMPARE(f->ended, 0);
     }
 };
