@@ -1,12 +1,14 @@
 #include "Loading.h"
 
 #include "FileLock.h"
+#include "FileUtil.h"
 #include "UserDialogs.h"
 #include "Work.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -18,16 +20,9 @@
 
 namespace tarvel {
 
+using namespace fileutil;
+
 namespace {
-
-QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 bool skippedByMode(const TJournalRecord& r, LoadMode mode) {
     switch (mode) {
@@ -110,28 +105,15 @@ private:
     int m_shift = 0;
 };
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // The working period's records go into the list, earlier ones into the opening records, later ones
 // nowhere.
 bool readJournal(int fd, TJournalList& list, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
                  LoadMode mode) {
     struct stat st {};
+    // Only a hint: a huge or sparse file must not make the list ask for all of it up front.
+    constexpr off_t kMostReserved = off_t(1) << 22;
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        list.items().reserve(size_t(st.st_size / kRecordSize));
+        list.items().reserve(size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved)));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
         if (skippedByMode(*r, mode))

@@ -1,6 +1,7 @@
 #include "Work.h"
 
 #include "FileLock.h"
+#include "FileUtil.h"
 #include "UserDialogs.h"
 
 #include <QFile>
@@ -15,16 +16,9 @@
 
 namespace tarvel {
 
+using namespace fileutil;
+
 namespace {
-
-QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-void setError(QString* error, const QString& text) {
-    if (error)
-        *error = text;
-}
 
 // Takes the journal's lock, asking to retry while another instance holds it.
 bool lockJournal(const QString& path, UserDialogs& dialogs, std::unique_ptr<FileLock>& lock, QString* error) {
@@ -44,36 +38,6 @@ bool lockJournal(const QString& path, UserDialogs& dialogs, std::unique_ptr<File
     }
 }
 
-bool writeAll(int fd, const void* data, size_t size, off_t offset) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool readAll(int fd, void* data, size_t size, off_t offset) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
 // A torn write of an earlier instance: keep its bytes beside the journal, then cut them off.
 bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment) {
     QByteArray bytes(fragment, Qt::Uninitialized);
@@ -84,38 +48,10 @@ bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragm
         ::fsync(torn.handle()) != 0)
         return false;
     torn.close();
+    if (!syncDirectoryOf(torn.fileName()))
+        return false;
     return ::ftruncate(fd, alignedSize) == 0;
 }
-
-bool syncDirectoryOf(const QString& path) {
-    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool close() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 } // namespace
 
@@ -190,11 +126,15 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
     while (const TJournalRecord* r = reader.next()) {
         if (r->ID.bytes() != wanted)
             continue;
-        TJournalRecord marked = *r;
+        const TJournalRecord original = *r;
+        TJournalRecord marked = original;
         marked.IfDel = 1;
-        if (!writeAll(fd.get(), &marked, sizeof marked, off_t(reader.index()) * kRecordSize) ||
-            ::fdatasync(fd.get()) != 0) {
+        const off_t at = off_t(reader.index()) * kRecordSize;
+        if (!writeAll(fd.get(), &marked, sizeof marked, at) || ::fdatasync(fd.get()) != 0) {
             setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
+            // The caller is told the mark was not stored, and the list keeps the record live: other
+            // instances must not read it as deleted from the cache either.
+            (void)writeAll(fd.get(), &original, sizeof original, at);
             return MarkResult::Failed;
         }
         found = true;

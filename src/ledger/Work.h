@@ -19,7 +19,8 @@ enum class Durability { Synced, Unsynced };
 // Appends one record at the end of the journal, creating the file when there is none. Under the lock a
 // torn trailing fragment is first moved aside (to path + ".torn") and cut off, so records stay aligned.
 // A busy journal asks kJournalBusyText (OK retries). False, with the file as it was, when the user
-// cancels or the record could not be written and synced; `error` then says why (empty on cancel).
+// cancels or the record could not be written and synced, the records as they were; `error` then says why
+// (empty on cancel).
 bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs,
                   QString* error = nullptr, Durability durability = Durability::Synced);
 
@@ -27,7 +28,8 @@ enum class MarkResult {
     Stored,    // the first file record with the ID and the first list record are marked
     NotInFile, // no file record has the ID; the list record (if any) is marked
     NoFile,    // there is no journal file; nothing changed
-    Failed,    // the file could not be opened, written or synced, or the user cancelled; nothing changed
+    Failed,    // the file could not be opened, written or synced, or the user cancelled; neither the file
+               // nor the list is marked
 };
 
 // Marks the first record with the identifier deleted, in the file and in the list, or in neither.

@@ -1,5 +1,6 @@
 #include "ReferenceLists.h"
 
+#include "ledger/FileUtil.h"
 #include "ledger/JournalList.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
@@ -104,8 +105,6 @@ bool inUse(const TJournalList& journal, const QString& text, Side side) {
     return false;
 }
 
-QString systemErrorText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 [[noreturn]] void writeFailed(const QString& path, const QString& why) {
     throw Error(QStringLiteral("Не удается записать файл %1: %2").arg(path, why));
 }
@@ -142,19 +141,6 @@ bool readLines(const QString& path, QStringList* lines) {
     return true;
 }
 
-bool writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // A new file beside the old one, synced, renamed over it, and the directory synced: a crash leaves
 // either the old file or the new one.
 void replaceFile(const QString& path, const QByteArray& bytes) {
@@ -167,7 +153,7 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     const bool existed = ::stat(targetName.constData(), &old) == 0;
     // A rename would replace a read-only file without asking; it must stay as it is.
     if (existed && ::access(targetName.constData(), W_OK) != 0)
-        writeFailed(path, systemErrorText());
+        writeFailed(path, fileutil::errnoText());
 
     QByteArray tempName;
     int fd = -1;
@@ -178,9 +164,9 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
             break;
     }
     if (fd < 0)
-        writeFailed(path, systemErrorText());
+        writeFailed(path, fileutil::errnoText());
     const auto fail = [&](bool closeFd) {
-        const QString why = systemErrorText();
+        const QString why = fileutil::errnoText();
         if (closeFd)
             ::close(fd);
         ::unlink(tempName.constData());
@@ -188,22 +174,14 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     };
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
         fail(true);
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0)
+    if (!fileutil::writeAll(fd, bytes.constData(), size_t(bytes.size()), 0) || ::fsync(fd) != 0)
         fail(true);
     if (::close(fd) != 0)
         fail(false);
     if (::rename(tempName.constData(), targetName.constData()) != 0)
         fail(false);
-    const QByteArray dirName = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int dir = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        writeFailed(path, systemErrorText());
-    if (::fsync(dir) != 0) {
-        const QString why = systemErrorText();
-        ::close(dir);
-        writeFailed(path, why);
-    }
-    ::close(dir);
+    if (!fileutil::syncDirectoryOf(target))
+        writeFailed(path, fileutil::errnoText());
 }
 
 void saveLines(const QStringList& list, const QString& path) {
