@@ -13,7 +13,11 @@
 #include "reference/PlanCountUnit.h"
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +42,29 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
     m_calendar = std::make_unique<TfmCalendar>(m_session);
 
+    placeWindows();
     connectWindows();
 }
 
 ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::placeWindows() {
+    // The posting window and the reference windows it opens side by side, centred together, so that a
+    // picker does not cover the edit it fills.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize post = m_doDebCred->sizeHint();
+    const int referenceWidth = std::max(m_planCount->width(), m_analitPlan->width());
+    const int referenceHeight = std::max(m_planCount->height(), m_analitPlan->height());
+    constexpr int gap = 16;
+    const int left = area.left() + std::max(0, (area.width() - post.width() - gap - referenceWidth) / 2);
+    const int top = area.top() + std::max(0, (area.height() - std::max(post.height(), referenceHeight)) / 2);
+    m_doDebCred->move(left, top);
+    m_planCount->move(left + post.width() + gap, top);
+    m_analitPlan->move(left + post.width() + gap, top);
+}
 
 void ProgramWindows::connectWindows() {
     TfmMain* main = m_main.get();

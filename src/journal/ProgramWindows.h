@@ -32,6 +32,7 @@ public:
     TfmCalendar& calendar() { return *m_calendar; }
 
 private:
+    void placeWindows();
     void connectWindows();
     void connectPosting();
     void connectReferences();
