@@ -2,13 +2,16 @@
 #include "CliCommon.h"
 #include "CliCommands.h"
 
+#include "ledger/TextCodec.h"
 #include "ledger/Work.h"
 
 #include <QFile>
 #include <QHash>
+#include <QUuid>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,6 +64,62 @@ int dumpCommand(const QStringList& args) {
     return Ok;
 }
 
+namespace {
+
+// The first live record of each identifier. The program's identifiers are GUIDs in registry form and are
+// kept as their 16 bytes, so that a journal of millions of records stays small in memory; any other
+// identifier (empty, hand-made) is kept as it is.
+class FirstLiveIds {
+public:
+    // 0 when the identifier is new (it is then remembered at `pos`), else the first record that has it.
+    qint64 firstOrAdd(const QByteArray& id, qint64 pos) {
+        if (id.size() == 38) {
+            const QUuid uuid = QUuid::fromString(QLatin1StringView(id));
+            if (!uuid.isNull() && uuid.toByteArray(QUuid::WithBraces).toUpper() == id)
+                return firstOrAdd(m_guids, uuid, pos);
+        }
+        return firstOrAdd(m_others, id, pos);
+    }
+
+private:
+    template <typename Map, typename Key>
+    static qint64 firstOrAdd(Map& map, const Key& key, qint64 pos) {
+        const auto it = map.constFind(key);
+        if (it != map.constEnd())
+            return it.value();
+        map.insert(key, pos);
+        return 0;
+    }
+
+    QHash<QUuid, qint64> m_guids;
+    QHash<QByteArray, qint64> m_others;
+};
+
+// Problems go out as they are found, so that a hostile file cannot fill the memory with them.
+class ProblemStream {
+public:
+    ~ProblemStream() { flush(); }
+    void add(const QString& text) {
+        ++m_count;
+        m_text += text;
+        m_text += QLatin1Char('\n');
+        if (m_text.size() > (1 << 16))
+            flush();
+    }
+    void flush() {
+        out(m_text);
+        m_text.clear();
+        std::fflush(stdout);
+    }
+    qint64 count() const { return m_count; }
+
+private:
+    QString m_text;
+    qint64 m_count = 0;
+};
+
+} // namespace
+
 int checkCommand(const QStringList& args) {
     if (args.size() != 1) {
         err(QStringLiteral("Использование: tarvel-cli check ФАЙЛ"));
@@ -70,15 +129,15 @@ int checkCommand(const QStringList& args) {
     if (fd < 0)
         return Refused;
     RecordReader reader(fd);
-    QStringList problems;
-    QHash<QByteArray, qint64> liveIds;
+    ProblemStream problems;
+    FirstLiveIds liveIds;
     const auto lengthCheck = [&](qint64 pos, const char* field, int length, int capacity) {
         if (length > capacity)
-            problems << QStringLiteral("запись %1: длина поля %2 равна %3, больше %4")
-                            .arg(pos)
-                            .arg(QLatin1String(field))
-                            .arg(length)
-                            .arg(capacity);
+            problems.add(QStringLiteral("запись %1: длина поля %2 равна %3, больше %4")
+                             .arg(pos)
+                             .arg(QLatin1String(field))
+                             .arg(length)
+                             .arg(capacity));
     };
     qint64 records = 0;
     while (const TJournalRecord* r = reader.next()) {
@@ -89,34 +148,30 @@ int checkCommand(const QStringList& args) {
         lengthCheck(pos, "ID", r->ID.length, r->ID.capacity);
         lengthCheck(pos, "User", r->User.length, r->User.capacity);
         if (!dateInRange(r->Data))
-            problems << QStringLiteral("запись %1: Data (%2) не является датой 1900-9999 годов")
-                            .arg(pos)
-                            .arg(QString::number(r->Data, 'g', 17));
+            problems.add(QStringLiteral("запись %1: Data (%2) не является датой 1900-9999 годов")
+                             .arg(pos)
+                             .arg(QString::number(r->Data, 'g', 17)));
         if (!r->deleted()) {
             const QByteArray id = r->ID.bytes().toByteArray();
-            const auto it = liveIds.constFind(id);
-            if (it != liveIds.constEnd())
-                problems << QStringLiteral("запись %1: ID %2 уже есть у действующей записи %3")
-                                .arg(pos)
-                                .arg(QString::fromLatin1(id))
-                                .arg(it.value());
-            else
-                liveIds.insert(id, pos);
+            if (const qint64 first = liveIds.firstOrAdd(id, pos))
+                problems.add(QStringLiteral("запись %1: ID %2 уже есть у действующей записи %3")
+                                 .arg(pos)
+                                 .arg(tsvEscape(cp1251::decode(id)))
+                                 .arg(first));
         }
     }
     const bool failed = reader.failed();
     if (!failed && reader.fragmentBytes() > 0)
-        problems << QStringLiteral("в конце файла обрывок записи: %1 байт после записи %2")
-                        .arg(reader.fragmentBytes())
-                        .arg(records);
+        problems.add(QStringLiteral("в конце файла обрывок записи: %1 байт после записи %2")
+                         .arg(reader.fragmentBytes())
+                         .arg(records));
     ::close(fd);
+    problems.flush();
     if (failed) {
         err(QStringLiteral("Ошибка чтения %1").arg(args.at(0)));
         return Refused;
     }
-    for (const QString& p : problems)
-        out(p + QLatin1Char('\n'));
-    if (problems.isEmpty()) {
+    if (problems.count() == 0) {
         out(QStringLiteral("Записей: %1, ошибок нет\n").arg(records));
         return Ok;
     }

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestUtil.h"
 
 #include <QProcess>
@@ -9,17 +10,8 @@
 using testutil::record;
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TARVEL_CLI), args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using clirun::cli;
+using clirun::Run;
 } // namespace
 
 class TestCliFile : public QObject {
@@ -28,6 +20,7 @@ private Q_SLOTS:
     void dumpPrintsEveryRecord();
     void checkSoundFile();
     void checkFindsEveryProblem();
+    void checkComparesIdentifiersExactly();
     void usageAndMissingFile();
 };
 
@@ -87,6 +80,37 @@ void TestCliFile::checkFindsEveryProblem() {
     QVERIFY(lines[2].startsWith(QStringLiteral("запись 3: Data")));
     QVERIFY(lines[3].startsWith(QStringLiteral("запись 5: ID {D}")));
     QVERIFY(lines[4].contains(QStringLiteral("10 байт")));
+}
+
+void TestCliFile::checkComparesIdentifiersExactly() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.zelt"));
+    const QString guid = QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    const auto live = [](const QString& id) {
+        TJournalRecord r = record({.date = QStringLiteral("01.01.2026")});
+        r.ID.setText(id);
+        return r;
+    };
+    QList<TJournalRecord> records{
+        live(guid),
+        live(guid.toLower()), // other bytes: not the same identifier
+        live(QString()),
+        live(QStringLiteral("{X}\n{Y}")),
+        live(guid),
+        live(QString()),
+        live(QStringLiteral("{X}\n{Y}")),
+        live(guid.toLower()),
+    };
+    testutil::writeJournal(path, records);
+    const Run r = cli({QStringLiteral("check"), path});
+    QCOMPARE(r.code, 1);
+    const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines, (QStringList{
+                        QStringLiteral("запись 5: ID %1 уже есть у действующей записи 1").arg(guid),
+                        QStringLiteral("запись 6: ID  уже есть у действующей записи 3"),
+                        QStringLiteral("запись 7: ID {X}\\n{Y} уже есть у действующей записи 4"),
+                        QStringLiteral("запись 8: ID %1 уже есть у действующей записи 2").arg(guid.toLower()),
+                    }));
 }
 
 void TestCliFile::usageAndMissingFile() {

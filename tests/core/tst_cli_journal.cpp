@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestUtil.h"
 
 #include "ledger/FileLock.h"
@@ -12,17 +13,8 @@
 using testutil::record;
 
 namespace {
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TARVEL_CLI), QStringList{QStringLiteral("journal")} + args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using clirun::Run;
+Run cli(const QStringList& args) { return clirun::cli(QStringList{QStringLiteral("journal")} + args); }
 
 const QString kHeader = QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
                                        "SumBytes\tComment\tID\tIfDel\tUser\n");

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "TestUtil.h"
 
 #include "ledger/FileLock.h"
@@ -14,18 +15,8 @@
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TARVEL_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using clirun::cli;
+using clirun::Run;
 
 // A data directory with a small chart and counterparty list.
 void writeReferences(const QString& dir) {
