@@ -2,7 +2,6 @@
 
 #include "ReportListing.h"
 
-#include "ledger/JournalList.h"
 #include "reference/ReferenceLists.h"
 
 namespace tarvel {
@@ -18,91 +17,60 @@ ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime re
 
     ReportResult result;
     result.title = QStringLiteral("Тарвел+ обороты в корреспонденции счетов");
-    result.caption = (sourceIsAccount ? QStringLiteral("Обороты по счету ") : QStringLiteral("Обороты по контрагенту ")) +
-                     sourceText + SideSuffix(flags);
+    result.caption =
+        (sourceIsAccount ? QStringLiteral("Обороты по счету ") : QStringLiteral("Обороты по контрагенту ")) +
+        sourceText + SideSuffix(flags);
     result.comment = quoted(CaptionDescription(sourceIsAccount ? planCount : analitPlan, sourceText));
     result.corrDest = (destIsAccount ? QStringLiteral("в корреспонденции счета ")
                                      : QStringLiteral("в корреспонденции контрагента ")) +
                       destText;
     result.commentDest = quoted(CaptionDescription(destIsAccount ? planCount : analitPlan, destText));
 
-    TextTable& table = result.table;
-    startListing(table);
-    table.appendRow();
-
-    // In mode 1 both sides of a listed posting turn over whatever the flags; otherwise a side only with
-    // its flag on.
-    const bool countDebit = mode == 1 || flags.debit;
-    const bool countCredit = mode == 1 || flags.credit;
-    Real48 opening, running, debitTurnover, creditTurnover;
-    for (const TJournalRecord* r : journal) {
-        if (r->IfDel != 0)
-            continue;
+    // Sides are taken against src, in mode 3 against the account dst; whether a posting of the period
+    // is listed always asks src's fields and the flags. Mode 1 turns over both sides of a listed posting
+    // whatever the flags, and in every mode the amount columns show each side the posting stands on.
+    const auto entryOf = [&](const TJournalRecord& r) {
+        ListingEntry e;
         bool selected = false;
-        bool listed = false;
-        bool onDebit = false;
-        bool onCredit = false;
+        bool srcDebit = false;
+        bool srcCredit = false;
         switch (mode) {
         case 1:
-        case 2: {
-            const bool srcDebit = r->Debet == src;
-            const bool srcCredit = r->Credit == src;
-            const bool dstHere = mode == 1 ? (r->Debet == dst || r->Credit == dst)
-                                           : (r->AnalitDebet == dst || r->AnalitCredit == dst);
-            selected = (srcDebit || srcCredit) && dstHere;
-            listed = (srcDebit && flags.debit) || (srcCredit && flags.credit);
-            onDebit = srcDebit;
-            onCredit = srcCredit;
+        case 2:
+            srcDebit = r.Debet == src;
+            srcCredit = r.Credit == src;
+            e.onDebit = srcDebit;
+            e.onCredit = srcCredit;
+            selected =
+                mode == 1 ? (r.Debet == dst || r.Credit == dst) : (r.AnalitDebet == dst || r.AnalitCredit == dst);
             break;
-        }
-        case 3: {
-            const bool srcDebit = r->AnalitDebet == src;
-            const bool srcCredit = r->AnalitCredit == src;
-            onDebit = r->Debet == dst;
-            onCredit = r->Credit == dst;
-            selected = (onDebit || onCredit) && (srcDebit || srcCredit);
-            listed = (srcDebit && flags.debit) || (srcCredit && flags.credit);
+        case 3:
+            srcDebit = r.AnalitDebet == src;
+            srcCredit = r.AnalitCredit == src;
+            e.onDebit = r.Debet == dst;
+            e.onCredit = r.Credit == dst;
+            selected = srcDebit || srcCredit;
             break;
-        }
-        case 4: {
-            onDebit = r->AnalitDebet == src;
-            onCredit = r->AnalitCredit == src;
-            selected = (onDebit || onCredit) && (r->AnalitDebet == dst || r->AnalitCredit == dst);
-            listed = (onDebit && flags.debit) || (onCredit && flags.credit);
+        case 4:
+            srcDebit = r.AnalitDebet == src;
+            srcCredit = r.AnalitCredit == src;
+            e.onDebit = srcDebit;
+            e.onCredit = srcCredit;
+            selected = r.AnalitDebet == dst || r.AnalitCredit == dst;
             break;
-        }
         default:
             break;
         }
         if (!selected)
-            continue;
-        const double date = r->Data;
-        if (date < reportStart) {
-            const Real48 sum = r->sum();
-            if (onDebit)
-                opening = opening + sum;
-            if (onCredit)
-                opening = opening - sum;
-        } else if (date <= reportEnd && listed) {
-            const Real48 sum = r->sum();
-            if (onDebit && countDebit) {
-                running = running + sum;
-                debitTurnover = debitTurnover + sum;
-            }
-            if (onCredit && countCredit) {
-                running = running - sum;
-                creditTurnover = creditTurnover + sum;
-            }
-            QStringList& row = table.appendRow();
-            fillPostingColumns(row, *r);
-            if (onDebit)
-                row[4] = money(sum);
-            if (onCredit)
-                row[5] = money(sum);
-            row[6] = money(opening + running);
-        }
-    }
-    finishCardRows(table, opening, debitTurnover, creditTurnover);
+            return ListingEntry{};
+        e.listed = (srcDebit && flags.debit) || (srcCredit && flags.credit);
+        e.countDebit = e.onDebit && (mode == 1 || flags.debit);
+        e.countCredit = e.onCredit && (mode == 1 || flags.credit);
+        e.showDebit = e.onDebit;
+        e.showCredit = e.onCredit;
+        return e;
+    };
+    buildListing(result.table, journal, reportStart, reportEnd, ListingBalance::OpeningPlusChange, entryOf);
     return result;
 }
 

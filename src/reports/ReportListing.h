@@ -1,8 +1,10 @@
 #pragma once
 
 // Pieces shared by the report computations; not for the windows.
+#include "ReportTables.h"
 #include "TextTable.h"
 
+#include "ledger/JournalList.h"
 #include "ledger/JournalRecord.h"
 #include "ledger/Money.h"
 #include "ledger/Real48.h"
@@ -35,8 +37,85 @@ void fillPostingColumns(QStringList& row, const TJournalRecord& r);
 // zero leaves both empty.
 void writeBalance(QStringList& row, Real48 balance);
 
-// Fills the reserved first row "На начало" and appends "Обороты" and "На конец", as the counterparty
-// card and the correspondence report write them.
-void finishCardRows(TextTable& table, Real48 opening, Real48 debitTurnover, Real48 creditTurnover);
+// How one record takes part in the statement, the card or the correspondence report. onDebit and
+// onCredit are its sides for the opening balance (neither: not selected at all); in the period it is a
+// row when listed, turns over the sides counted and shows its amount in the columns of the sides shown.
+struct ListingEntry {
+    bool onDebit = false, onCredit = false;
+    bool listed = false;
+    bool countDebit = false, countCredit = false;
+    bool showDebit = false, showCredit = false;
+};
+
+// The statement's and the card's rule: a side is listed, counted and shown only with its flag on.
+inline ListingEntry flaggedEntry(bool onDebit, bool onCredit, SideFlags flags) {
+    const bool debit = onDebit && flags.debit;
+    const bool credit = onCredit && flags.credit;
+    return {onDebit, onCredit, debit || credit, debit, credit, debit, credit};
+}
+
+// The two ways of carrying the balance column, which round differently.
+enum class ListingBalance {
+    // The statement: one balance, set to the opening by every earlier posting and moved by every
+    // listed one; "На конец" is opening + (debit - credit).
+    Running,
+    // The card and the correspondence report: the period's change kept apart and added to the opening
+    // for every row; "На конец" is (opening + debit) - credit.
+    OpeningPlusChange,
+};
+
+// Walks the journal in its order and writes the whole listing: "На начало", a row per listed posting,
+// "Обороты" and "На конец". entryOf(record) says how an unmarked record takes part.
+template <class EntryOf>
+void buildListing(TextTable& table, const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                  ListingBalance form, EntryOf entryOf) {
+    startListing(table);
+    table.appendRow()[0] = QStringLiteral("На начало");
+    const bool running = form == ListingBalance::Running;
+    Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
+    for (const TJournalRecord* r : journal) {
+        if (r->IfDel != 0)
+            continue;
+        const ListingEntry e = entryOf(*r);
+        if (!e.onDebit && !e.onCredit)
+            continue;
+        const double date = r->Data;
+        if (date < reportStart) {
+            const Real48 sum = r->sum();
+            if (e.onDebit)
+                opening = opening + sum;
+            if (e.onCredit)
+                opening = opening - sum;
+            if (running)
+                balance = opening;
+        } else if (date <= reportEnd && e.listed) {
+            const Real48 sum = r->sum();
+            if (e.countDebit) {
+                balance = balance + sum;
+                debitTurnover = debitTurnover + sum;
+            }
+            if (e.countCredit) {
+                balance = balance - sum;
+                creditTurnover = creditTurnover + sum;
+            }
+            QStringList& row = table.appendRow();
+            fillPostingColumns(row, *r);
+            if (e.showDebit)
+                row[4] = money(sum);
+            if (e.showCredit)
+                row[5] = money(sum);
+            row[6] = money(running ? balance : opening + balance);
+        }
+    }
+    writeBalance(table.rows.first(), opening);
+    QStringList& turnover = table.appendRow();
+    turnover[0] = QStringLiteral("Обороты");
+    turnover[4] = money(debitTurnover);
+    turnover[5] = money(creditTurnover);
+    QStringList& closing = table.appendRow();
+    closing[0] = QStringLiteral("На конец");
+    writeBalance(closing,
+                 running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover);
+}
 
 } // namespace tarvel::report

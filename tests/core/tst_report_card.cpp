@@ -21,6 +21,7 @@ private Q_SLOTS:
     void creditOnly();
     void debitOnlyWithCodeOnBothSides();
     void noPostings();
+    void balanceIsOpeningPlusChange();
     void dialogChecks_data();
     void dialogChecks();
 };
@@ -100,6 +101,27 @@ void TestReportCard::noPostings() {
                              {"Обороты", "", "", "", "0,00", "0,00", "", "", "", "", ""},
                              {"На конец", "", "", "", "", "", "", "", "", "", ""},
                          });
+}
+
+void TestReportCard::balanceIsOpeningPlusChange() {
+    // Near 2^33 amounts are multiples of 1/64. The card keeps the period's change apart and adds the
+    // opening to it for each row, and closes with (opening + debit) - credit; a balance carried from
+    // row to row, or opening + (debit - credit), would round to the other cent in the second row and
+    // in "На конец".
+    TJournalList list;
+    fill(list, {
+                   {.date = "20.02.2026", .debet = 62, .credit = 51, .sum = 8589934592.0, .analitDebet = 5},
+                   {.date = "05.03.2026", .debet = 62, .credit = 51, .sum = 0.02, .analitDebet = 5, .id = "{A}"},
+                   {.date = "06.03.2026", .debet = 51, .credit = 62, .sum = 0.01, .analitCredit = 5, .id = "{B}"},
+               });
+    const QString big = "8" + nb + "589" + nb + "934" + nb + "592,";
+    compareRows(card(list, "5").table, {
+                                           {"На начало", "", "", "", big + "00", "", "", "", "", "", ""},
+                                           {"05.03.26", "", "62", "51", "0,02", "", big + "02", "5", "", "", "{A}"},
+                                           {"06.03.26", "", "51", "62", "", "0,01", big + "02", "", "5", "", "{B}"},
+                                           {"Обороты", "", "", "", "0,02", "0,01", "", "", "", "", ""},
+                                           {"На конец", "", "", "", big + "00", "", "", "", "", "", ""},
+                                       });
 }
 
 void TestReportCard::dialogChecks_data() {
