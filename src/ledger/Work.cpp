@@ -100,7 +100,9 @@ bool AppendRecord(const QString& journalPath, const TJournalRecord& record, User
         if (!existed && !syncDirectoryOf(journalPath))
             return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size);
     }
-    if (!fd.close()) {
+    // Once synced the record is on disk whatever close says; calling it unwritten would invite the
+    // same posting a second time.
+    if (!fd.close() && durability == Durability::Unsynced) {
         setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
         return false;
     }
