@@ -29,7 +29,10 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
     result.comment = quoted(CaptionDescription(planCount, number));
 
     // One row per corresponding account: the other side of the posting, or the account itself for a
-    // posting that names it on both sides (which then moves both of its columns and nets to nothing).
+    // posting that names it on both sides, which nets to nothing before the period and in the period
+    // turns over each side its flag allows. Matching a posting to the first row that holds either of
+    // its accounts would put later postings into that row, on the wrong side, and leave the totals
+    // apart from the rows.
     std::vector<TurnoverRow> rows;
     std::vector<int> rowOf(65536, -1);
     Real48 totalOpening, totalDebit, totalCredit;

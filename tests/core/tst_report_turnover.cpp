@@ -82,6 +82,13 @@ void TestReportTurnover::sameAccountOnBothSides() {
                                               {"60", "0,00", "3,00", "2,00", "1,00"},
                                               {"ИТОГО", "0,00", "8,00", "7,00", "1,00"},
                                           });
+    // With one flag such a posting turns over that side only, as any other posting would.
+    compareRows(turnover(list, 51, {.debit = true, .credit = false}).table,
+                {
+                    {"51", "0,00", "5,00", "0,00", "5,00"},
+                    {"60", "0,00", "3,00", "0,00", "3,00"},
+                    {"ИТОГО", "0,00", "8,00", "0,00", "8,00"},
+                });
 }
 
 void TestReportTurnover::noPostings() {
