@@ -2,6 +2,7 @@
 
 #include "journal/Session.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -83,7 +85,13 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
     showDate();
 }
 
-bool TfmCalendar::pick() { return exec() == QDialog::Accepted; }
+bool TfmCalendar::pick() {
+    // Above the window that asks for the date, though that one stays on top.
+    QWidget* asking = QApplication::activeWindow();
+    winId();
+    windowHandle()->setTransientParent(asking && asking != this ? asking->windowHandle() : nullptr);
+    return exec() == QDialog::Accepted;
+}
 
 void TfmCalendar::setDate(const QDate& date) {
     if (!date.isValid())

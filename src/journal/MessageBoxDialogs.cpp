@@ -11,15 +11,20 @@ QString shown(const QString& text) {
 }
 } // namespace
 
+QWidget* MessageBoxDialogs::owner() const {
+    // Over the window that asks: a stay-on-top window would otherwise cover its own message.
+    return m_parent ? m_parent : QApplication::activeWindow();
+}
+
 void MessageBoxDialogs::information(const QString& text) {
-    QMessageBox::information(m_parent, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+    QMessageBox::information(owner(), QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
 }
 
 bool MessageBoxDialogs::question(const QString& text) {
-    return QMessageBox::warning(m_parent, QApplication::applicationDisplayName(), shown(text),
+    return QMessageBox::warning(owner(), QApplication::applicationDisplayName(), shown(text),
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void MessageBoxDialogs::error(const QString& text) {
-    QMessageBox::critical(m_parent, QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+    QMessageBox::critical(owner(), QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
 }

@@ -13,5 +13,6 @@ public:
     void error(const QString& text) override;
 
 private:
+    QWidget* owner() const;
     QWidget* m_parent;
 };

@@ -10,12 +10,15 @@
 #include "PeriodUnit.h"
 #include "Session.h"
 #include "reference/AnalitPlanUnit.h"
+#include "reference/CorrectAnalitPlanUnit.h"
+#include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -26,6 +29,16 @@ void bringForward(QWidget* window) {
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+// The window manager keeps a window above the one it belongs to (its transient parent), also above a
+// window that stays on top. A window opened from the posting window belongs to it; opened from elsewhere
+// it belongs to its parent widget again, or to nothing.
+void belongTo(QWidget* window, QWidget* owner) {
+    if (!owner || !owner->isVisible())
+        owner = window->parentWidget();
+    window->winId();
+    window->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
 }
 
 } // namespace
@@ -130,21 +143,42 @@ void ProgramWindows::connectReferences() {
     // The chart is modal: the focus goes to the edit once it is closed, picked or not. The counterparty
     // window is not: the edit gets the focus at once and the window stays in front until a pick.
     QObject::connect(post, &TfmDoDebCred::accountPickRequested, chart, [chart, post](int target) {
+        belongTo(chart, post);
         chart->showModal();
         post->focusAccount(target);
     });
     QObject::connect(post, &TfmDoDebCred::analitPickRequested, analit, [analit, post](int target) {
         post->focusAnalit(target);
+        belongTo(analit, post);
         analit->showList();
     });
-    QObject::connect(post, &TfmDoDebCred::addAccountRequested, chart, &TfmPlanCount::addAccount);
-    QObject::connect(post, &TfmDoDebCred::addAnalitRequested, analit, &TfmAnalitPlan::addAnalit);
+    QObject::connect(post, &TfmDoDebCred::addAccountRequested, chart, [chart, post](const QString& number) {
+        belongTo(chart->correctDialog(), post);
+        chart->addAccount(number);
+    });
+    QObject::connect(post, &TfmDoDebCred::addAnalitRequested, analit, [analit, post](const QString& code) {
+        belongTo(analit->correctDialog(), post);
+        analit->addAnalit(code);
+    });
     post->setPickersEnabled(true);
 
-    QObject::connect(main, &TfmMain::planCountRequested, chart, &TfmPlanCount::showAccount);
-    QObject::connect(main, &TfmMain::analitPlanRequested, analit, &TfmAnalitPlan::showAnalit);
-    menu.wire(menu.mmPlanCount, [chart] { chart->showList(); });
-    menu.wire(menu.mmAnalitPlanCount, [analit] { analit->showList(); });
+    // Opened from the journal, the windows belong to no other window.
+    QObject::connect(main, &TfmMain::planCountRequested, chart, [chart](const QString& number) {
+        belongTo(chart, nullptr);
+        chart->showAccount(number);
+    });
+    QObject::connect(main, &TfmMain::analitPlanRequested, analit, [analit](const QString& code) {
+        belongTo(analit, nullptr);
+        analit->showAnalit(code);
+    });
+    menu.wire(menu.mmPlanCount, [chart] {
+        belongTo(chart, nullptr);
+        chart->showList();
+    });
+    menu.wire(menu.mmAnalitPlanCount, [analit] {
+        belongTo(analit, nullptr);
+        analit->showList();
+    });
 }
 
 void ProgramWindows::connectPeriods() {
