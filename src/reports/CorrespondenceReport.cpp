@@ -6,6 +6,35 @@
 
 namespace tarvel {
 
+namespace {
+
+// Sides are taken against src, in mode 3 against the account dst; whether a posting of the period is
+// listed always asks src's fields and the flags. Mode 1 turns over both sides of a listed posting
+// whatever the flags, and in every mode the amount columns show each side the posting stands on.
+// One instance per mode, so that the walk does not ask for the mode at every record.
+template <int Mode>
+report::ListingEntry correspondenceEntry(const TJournalRecord& r, int src, int dst, SideFlags flags) {
+    constexpr bool srcIsAccount = Mode == 1 || Mode == 2;
+    constexpr bool dstIsAccount = Mode == 1 || Mode == 3;
+    const bool srcDebit = srcIsAccount ? r.Debet == src : r.AnalitDebet == src;
+    const bool srcCredit = srcIsAccount ? r.Credit == src : r.AnalitCredit == src;
+    const bool dstHere =
+        dstIsAccount ? (r.Debet == dst || r.Credit == dst) : (r.AnalitDebet == dst || r.AnalitCredit == dst);
+    if (!(srcDebit || srcCredit) || !dstHere)
+        return {};
+    report::ListingEntry e;
+    e.onDebit = Mode == 3 ? r.Debet == dst : srcDebit;
+    e.onCredit = Mode == 3 ? r.Credit == dst : srcCredit;
+    e.listed = (srcDebit && flags.debit) || (srcCredit && flags.credit);
+    e.countDebit = e.onDebit && (Mode == 1 || flags.debit);
+    e.countCredit = e.onCredit && (Mode == 1 || flags.credit);
+    e.showDebit = e.onDebit;
+    e.showCredit = e.onCredit;
+    return e;
+}
+
+} // namespace
+
 ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                        const QStringList& planCount, const QStringList& analitPlan, int mode,
                                        const QString& sourceText, const QString& destText, SideFlags flags) {
@@ -26,51 +55,26 @@ ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime re
                       destText;
     result.commentDest = quoted(CaptionDescription(destIsAccount ? planCount : analitPlan, destText));
 
-    // Sides are taken against src, in mode 3 against the account dst; whether a posting of the period
-    // is listed always asks src's fields and the flags. Mode 1 turns over both sides of a listed posting
-    // whatever the flags, and in every mode the amount columns show each side the posting stands on.
-    const auto entryOf = [&](const TJournalRecord& r) {
-        ListingEntry e;
-        bool selected = false;
-        bool srcDebit = false;
-        bool srcCredit = false;
-        switch (mode) {
-        case 1:
-        case 2:
-            srcDebit = r.Debet == src;
-            srcCredit = r.Credit == src;
-            e.onDebit = srcDebit;
-            e.onCredit = srcCredit;
-            selected =
-                mode == 1 ? (r.Debet == dst || r.Credit == dst) : (r.AnalitDebet == dst || r.AnalitCredit == dst);
-            break;
-        case 3:
-            srcDebit = r.AnalitDebet == src;
-            srcCredit = r.AnalitCredit == src;
-            e.onDebit = r.Debet == dst;
-            e.onCredit = r.Credit == dst;
-            selected = srcDebit || srcCredit;
-            break;
-        case 4:
-            srcDebit = r.AnalitDebet == src;
-            srcCredit = r.AnalitCredit == src;
-            e.onDebit = srcDebit;
-            e.onCredit = srcCredit;
-            selected = r.AnalitDebet == dst || r.AnalitCredit == dst;
-            break;
-        default:
-            break;
-        }
-        if (!selected)
-            return ListingEntry{};
-        e.listed = (srcDebit && flags.debit) || (srcCredit && flags.credit);
-        e.countDebit = e.onDebit && (mode == 1 || flags.debit);
-        e.countCredit = e.onCredit && (mode == 1 || flags.credit);
-        e.showDebit = e.onDebit;
-        e.showCredit = e.onCredit;
-        return e;
+    const auto build = [&](auto entryOf) {
+        buildListing(result.table, journal, reportStart, reportEnd, ListingBalance::OpeningPlusChange, entryOf);
     };
-    buildListing(result.table, journal, reportStart, reportEnd, ListingBalance::OpeningPlusChange, entryOf);
+    switch (mode) {
+    case 1:
+        build([=](const TJournalRecord& r) { return correspondenceEntry<1>(r, src, dst, flags); });
+        break;
+    case 2:
+        build([=](const TJournalRecord& r) { return correspondenceEntry<2>(r, src, dst, flags); });
+        break;
+    case 3:
+        build([=](const TJournalRecord& r) { return correspondenceEntry<3>(r, src, dst, flags); });
+        break;
+    case 4:
+        build([=](const TJournalRecord& r) { return correspondenceEntry<4>(r, src, dst, flags); });
+        break;
+    default:
+        build([](const TJournalRecord&) { return report::ListingEntry{}; });
+        break;
+    }
     return result;
 }
 

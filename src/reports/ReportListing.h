@@ -65,7 +65,7 @@ enum class ListingBalance {
 };
 
 // Walks the journal in its order and writes the whole listing: "На начало", a row per listed posting,
-// "Обороты" and "На конец". entryOf(record) says how an unmarked record takes part.
+// "Обороты" and "На конец". entryOf(record) says how a record takes part; marked records never do.
 template <class EntryOf>
 void buildListing(TextTable& table, const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                   ListingBalance form, EntryOf entryOf) {
@@ -74,10 +74,9 @@ void buildListing(TextTable& table, const TJournalList& journal, TDateTime repor
     const bool running = form == ListingBalance::Running;
     Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
     for (const TJournalRecord* r : journal) {
-        if (r->IfDel != 0)
-            continue;
+        // IfDel lies in a cache line of its own: read it only for the records that take part.
         const ListingEntry e = entryOf(*r);
-        if (!e.onDebit && !e.onCredit)
+        if ((!e.onDebit && !e.onCredit) || r->IfDel != 0)
             continue;
         const double date = r->Data;
         if (date < reportStart) {
