@@ -4,12 +4,6 @@
 
 #include <cstring>
 
-Real48 Real48::fromBytes(const std::uint8_t* bytes) {
-    Real48 r;
-    std::memcpy(&r.m_bits, bytes, 6);
-    return r;
-}
-
 std::array<std::uint8_t, 6> Real48::bytes() const {
     std::array<std::uint8_t, 6> b;
     std::memcpy(b.data(), &m_bits, 6);
@@ -29,22 +23,7 @@ double Real48::toDouble() const {
     return d;
 }
 
-[[gnu::always_inline]] inline Real48 Real48::round64(bool negative, int e, std::uint64_t sig) {
-    // The first 39 bits after the leading one, increased by one when the 40th is set; a carry out of
-    // the 39 bits leaves them zero and raises the exponent. Without branches: the round bit is random.
-    constexpr std::uint64_t mask39 = (std::uint64_t(1) << 39) - 1;
-    std::uint64_t f = ((sig >> 24) & mask39) + ((sig >> 23) & 1);
-    e += int(f >> 39);
-    f &= mask39;
-    const int biased = e + 129;
-    Real48 r;
-    if (biased <= 0)
-        return r;
-    if (biased > 255)
-        throw tarvel::OverflowError();
-    r.m_bits = std::uint64_t(biased) | (f << 8) | (std::uint64_t(negative) << 47);
-    return r;
-}
+void Real48::throwOverflow() { throw tarvel::OverflowError(); }
 
 Real48 Real48::fromLongDouble(long double value) {
     // Read straight off the x87 extended format: 64-bit significand with its leading one explicit,
@@ -80,41 +59,8 @@ Real48 Real48::operator-() const {
     return r;
 }
 
-Real48 Real48::add(Real48 a, Real48 b, bool negateB) {
+Real48 Real48::addFar(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative, bool sameSign) {
     using u128 = unsigned __int128;
-    constexpr std::uint64_t mask39 = (std::uint64_t(1) << 39) - 1;
-    const std::uint64_t pa = a.m_bits;
-    const std::uint64_t pb = b.m_bits ^ (std::uint64_t(negateB) << 47);
-    if ((pb & 0xFF) == 0)
-        return (pa & 0xFF) == 0 ? Real48() : a;
-    if ((pa & 0xFF) == 0) {
-        Real48 r;
-        r.m_bits = pb;
-        return r;
-    }
-    // The operand of larger magnitude first, chosen without a branch: exponent, then fraction.
-    const std::uint64_t ka = ((pa & 0xFF) << 39) | ((pa >> 8) & mask39);
-    const std::uint64_t kb = ((pb & 0xFF) << 39) | ((pb >> 8) & mask39);
-    const bool swap = kb > ka;
-    const std::uint64_t hi = swap ? pb : pa;
-    const std::uint64_t lo = swap ? pa : pb;
-    const int ea = int(hi & 0xFF);
-    const int d = ea - int(lo & 0xFF);
-    const bool negative = (hi >> 47) & 1;
-    const bool sameSign = ((hi ^ lo) >> 47 & 1) == 0;
-    const std::uint64_t ma = (std::uint64_t(1) << 39) | ((hi >> 8) & mask39);
-    const std::uint64_t mb = (std::uint64_t(1) << 39) | ((lo >> 8) & mask39);
-    if (d <= 23) {
-        // Near magnitudes, the usual case: both fit one 64-bit word with the sum exact, so the 80-bit
-        // unit's rounding has nothing to do.
-        const std::uint64_t big = ma << 23;
-        const std::uint64_t small = mb << (23 - d);
-        const std::uint64_t sum = big + (sameSign ? small : std::uint64_t(0) - small);
-        if (sum == 0)
-            return Real48();
-        const int lead = __builtin_clzll(sum);
-        return round64(negative, 63 - lead + ea - 191, sum << lead);
-    }
     // The larger significand at bits 80..119; the smaller aligned below it. Beyond 80 bits apart the
     // smaller only marks that something nonzero lies far below every rounding point.
     const u128 big = u128(ma) << 80;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 
 static_assert(LDBL_MANT_DIG == 64, "amount arithmetic needs 80-bit extended precision");
 
@@ -11,7 +12,11 @@ static_assert(LDBL_MANT_DIG == 64, "amount arithmetic needs 80-bit extended prec
 class Real48 {
 public:
     Real48() = default;
-    static Real48 fromBytes(const std::uint8_t* bytes);
+    static Real48 fromBytes(const std::uint8_t* bytes) {
+        Real48 r;
+        std::memcpy(&r.m_bits, bytes, 6);
+        return r;
+    }
     // Throws tarvel::OverflowError when the magnitude is beyond the format (or not a number).
     static Real48 fromLongDouble(long double value);
     static Real48 fromDouble(double value);
@@ -33,10 +38,68 @@ public:
 
 private:
     static Real48 add(Real48 a, Real48 b, bool negateB);
+    // Operands more than 23 binary places apart: the exact sum needs 128 bits and a rounding to 64.
+    static Real48 addFar(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative, bool sameSign);
     // From an exponent e (value = significand * 2^e with the leading one at bit 63) and 64 bits.
     static Real48 round64(bool negative, int e, std::uint64_t significand);
+    [[noreturn]] static void throwOverflow();
 
     // The six bytes in the low 48 bits, byte 0 lowest: kept in a register-sized word so that passing
     // and returning amounts costs no partial stores and reloads.
     std::uint64_t m_bits = 0;
 };
+
+// Inline: a report adds two amounts per posting, over up to a million postings.
+[[gnu::always_inline]] inline Real48 Real48::round64(bool negative, int e, std::uint64_t sig) {
+    // The first 39 bits after the leading one, increased by one when the 40th is set; a carry out of
+    // the 39 bits leaves them zero and raises the exponent. Without branches: the round bit is random.
+    constexpr std::uint64_t mask39 = (std::uint64_t(1) << 39) - 1;
+    std::uint64_t f = ((sig >> 24) & mask39) + ((sig >> 23) & 1);
+    e += int(f >> 39);
+    f &= mask39;
+    const int biased = e + 129;
+    Real48 r;
+    if (biased <= 0)
+        return r;
+    if (biased > 255)
+        throwOverflow();
+    r.m_bits = std::uint64_t(biased) | (f << 8) | (std::uint64_t(negative) << 47);
+    return r;
+}
+
+inline Real48 Real48::add(Real48 a, Real48 b, bool negateB) {
+    constexpr std::uint64_t mask39 = (std::uint64_t(1) << 39) - 1;
+    const std::uint64_t pa = a.m_bits;
+    const std::uint64_t pb = b.m_bits ^ (std::uint64_t(negateB) << 47);
+    if ((pb & 0xFF) == 0)
+        return (pa & 0xFF) == 0 ? Real48() : a;
+    if ((pa & 0xFF) == 0) {
+        Real48 r;
+        r.m_bits = pb;
+        return r;
+    }
+    // The operand of larger magnitude first, chosen without a branch: exponent, then fraction.
+    const std::uint64_t ka = ((pa & 0xFF) << 39) | ((pa >> 8) & mask39);
+    const std::uint64_t kb = ((pb & 0xFF) << 39) | ((pb >> 8) & mask39);
+    const bool swap = kb > ka;
+    const std::uint64_t hi = swap ? pb : pa;
+    const std::uint64_t lo = swap ? pa : pb;
+    const int ea = int(hi & 0xFF);
+    const int d = ea - int(lo & 0xFF);
+    const bool negative = (hi >> 47) & 1;
+    const bool sameSign = ((hi ^ lo) >> 47 & 1) == 0;
+    const std::uint64_t ma = (std::uint64_t(1) << 39) | ((hi >> 8) & mask39);
+    const std::uint64_t mb = (std::uint64_t(1) << 39) | ((lo >> 8) & mask39);
+    if (d <= 23) {
+        // Near magnitudes, the usual case: both fit one 64-bit word with the sum exact, so the 80-bit
+        // unit's rounding has nothing to do.
+        const std::uint64_t big = ma << 23;
+        const std::uint64_t small = mb << (23 - d);
+        const std::uint64_t sum = big + (sameSign ? small : std::uint64_t(0) - small);
+        if (sum == 0)
+            return Real48();
+        const int lead = __builtin_clzll(sum);
+        return round64(negative, 63 - lead + ea - 191, sum << lead);
+    }
+    return addFar(ma, mb, ea, d, negative, sameSign);
+}
