@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -221,14 +221,12 @@ void TfmDoDebCred::newPosting() {
 }
 
 void TfmDoDebCred::changePosting(const QString& id) {
-    // The grid maps its rows to list positions: a sort it does not hear of would put other postings
-    // under them, so a list that is in order already is left alone.
-    const auto& items = m_session.JournalList.items();
-    if (!std::is_sorted(items.begin(), items.end(),
-                        [](const TJournalRecord* a, const TJournalRecord* b) { return a->Data < b->Data; })) {
-        tarvel::SortJournal(m_session.JournalList);
-        emit journalChanged();
-    }
+    // The sort may swap postings of equal dates even in a list that is in order. The grid maps its rows
+    // to list positions, so it must hear of any new order, or its rows would show other postings.
+    const std::vector<TJournalRecord*> before = m_session.JournalList.items();
+    tarvel::SortJournal(m_session.JournalList);
+    if (m_session.JournalList.items() != before)
+        emit journalReordered(id);
     const TJournalRecord rec = tarvel::FindJournalRecord(m_session.JournalList, id);
     if (!tarvel::mayChange(m_session, rec.User.text())) {
         m_dialogs.information(tarvel::kNoRightToEditText);
@@ -253,7 +251,7 @@ void TfmDoDebCred::changePosting(const QString& id) {
 void TfmDoDebCred::deletePosting(const QString& id) {
     const tarvel::DeleteResult r = tarvel::deletePosting(m_session, id, m_dialogs);
     if (r != tarvel::DeleteResult::NoRight && r != tarvel::DeleteResult::Declined)
-        emit journalChanged();
+        emit postingDeleted();
 }
 
 void TfmDoDebCred::BitBtn1Click() {

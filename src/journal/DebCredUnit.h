@@ -35,8 +35,13 @@ public:
     void setPickersEnabled(bool enabled);
 
 signals:
-    // JournalList changed (a save, a deletion): the journal grid is filled and laid out anew.
+    // A save changed JournalList: the journal grid is filled and laid out anew.
     void journalChanged();
+    // A deletion was tried: the grid is filled anew, its empty last row current.
+    void postingDeleted();
+    // The change start sorted the list into another order: the grid is filled anew in that order, the
+    // posting being changed current.
+    void journalReordered(const QString& id);
     // The posting date lies outside the working period: the period window is to be shown, not modal.
     void periodWindowRequested();
     // A "..." button: PickTarget is set; the chart (modal) or the counterparty window is to be shown.

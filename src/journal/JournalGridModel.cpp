@@ -39,6 +39,7 @@ void JournalGridModel::selectRows(const TJournalList& list, TDateTime reportStar
 
 void JournalGridModel::fill(bool showDeleted) {
     beginResetModel();
+    m_showDeleted = showDeleted;
     selectRows(m_session.JournalList, m_session.ReportStart, m_session.ReportEnd, showDeleted, m_rows);
     endResetModel();
 }

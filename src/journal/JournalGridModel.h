@@ -34,6 +34,8 @@ public:
 
     // Rebuilds the rows from the session's list for its reporting period.
     void fill(bool showDeleted);
+    // Whether the last fill showed the deleted records too (the register's view).
+    bool showsDeleted() const { return m_showDeleted; }
     // No posting rows, only the empty one (before the list is emptied under the model).
     void clear();
 
@@ -58,4 +60,5 @@ public:
 private:
     const Session& m_session;
     std::vector<int> m_rows;
+    bool m_showDeleted = false;
 };

@@ -161,12 +161,25 @@ void TfmMain::LayoutJournalGrid() {
     // Before the window is first shown the table has no real size yet; the resize on showing lays it out.
     setColumnWidth(JournalGridModel::ColComment, std::max(1, sgJournal->viewport()->width() - fixed - 8));
 
+    selectEmptyRow();
+}
+
+void TfmMain::FillJournalGrid(bool showDeleted) { m_model->fill(showDeleted); }
+
+void TfmMain::selectEmptyRow() {
     const QModelIndex last = m_model->index(m_model->emptyRow(), 0);
     sgJournal->setCurrentIndex(last);
     sgJournal->scrollTo(last);
 }
 
-void TfmMain::FillJournalGrid(bool showDeleted) { m_model->fill(showDeleted); }
+void TfmMain::refillKeepingPosting(const QString& id) {
+    const int column = std::max(0, sgJournal->currentIndex().column());
+    m_model->fill(m_model->showsDeleted());
+    const int row = m_model->rowOfId(id);
+    const QModelIndex index = m_model->index(row < 0 ? m_model->emptyRow() : row, column);
+    sgJournal->setCurrentIndex(index);
+    sgJournal->scrollTo(index);
+}
 
 void TfmMain::ShowJournalRow(const QString& id) {
     const int row = m_model->rowOfId(id);

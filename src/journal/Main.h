@@ -30,6 +30,11 @@ public:
 
     void LayoutJournalGrid();
     void FillJournalGrid(bool showDeleted);
+    // The empty last row current, column 0: where the table stands after it is filled anew.
+    void selectEmptyRow();
+    // The list was reordered under the table: the rows are rebuilt in the same view, with the posting
+    // of that ID current (its row is read before the reorder, since the rows follow list positions).
+    void refillKeepingPosting(const QString& id);
     // Brings the window forward with the posting's row selected; an ID not shown changes nothing.
     void ShowJournalRow(const QString& id);
     // "период с ... по ..." from the reporting period.

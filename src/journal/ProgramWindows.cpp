@@ -125,6 +125,12 @@ void ProgramWindows::connectPosting() {
         main->FillJournalGrid(false);
         main->LayoutJournalGrid();
     });
+    // Only a save lays the table out again; the columns the user widened stay so otherwise.
+    QObject::connect(post, &TfmDoDebCred::postingDeleted, main, [main] {
+        main->FillJournalGrid(false);
+        main->selectEmptyRow();
+    });
+    QObject::connect(post, &TfmDoDebCred::journalReordered, main, &TfmMain::refillKeepingPosting);
 }
 
 void ProgramWindows::connectReferences() {
@@ -194,7 +200,7 @@ void ProgramWindows::connectPeriods() {
     QObject::connect(period, &TfmPeriod::periodLabelChanged, main, [main] { main->ShowReportPeriod(); });
     QObject::connect(period, &TfmPeriod::journalChanged, main, [main] {
         main->FillJournalGrid(false);
-        main->LayoutJournalGrid();
+        main->selectEmptyRow();
     });
 
     const auto showPeriod = [period] { bringForward(period); };

@@ -57,7 +57,7 @@ private slots:
     void newPostingIsStored();
     void changeAppendsAndMarksTheEditedPosting();
     void changeOnTheEmptyRowMarksNothing();
-    void changeStartLeavesAnOrderedListAlone();
+    void changeStartSortsTheList();
     void rights_data();
     void rights();
     void deleteAsksAndMarks();
@@ -397,26 +397,30 @@ void TestDebCred::changeOnTheEmptyRowMarksNothing() {
     QCOMPARE(int(stored.at(1).IfDel), 0);
 }
 
-void TestDebCred::changeStartLeavesAnOrderedListAlone() {
-    // Equal dates: a quicksort may swap them, and the grid's rows would then show other postings.
+void TestDebCred::changeStartSortsTheList() {
+    // The change start sorts even a list in order: the quicksort turns three equal dates round, and the
+    // grid, which maps rows to list positions, is told of the new order.
     const QString d = QStringLiteral("01.03.2002 09:00:00");
     loadJournal({record({.date = d, .debet = 60, .credit = 51, .id = kId1}),
-                 record({.date = d, .debet = 60, .credit = 51, .id = kId2}),
-                 record({.date = d, .debet = 60, .credit = 51, .id = kId3})});
-    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+                 record({.date = d, .debet = 62, .credit = 51, .id = kId2}),
+                 record({.date = d, .debet = 71, .credit = 51, .id = kId3})});
+    QSignalSpy reordered(m_window.get(), &TfmDoDebCred::journalReordered);
     m_window->changePosting(kId2);
-    QCOMPARE(m_session->JournalList.at(0)->ID.text(), kId1);
+    QCOMPARE(m_session->JournalList.at(0)->ID.text(), kId3);
     QCOMPARE(m_session->JournalList.at(1)->ID.text(), kId2);
-    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId3);
-    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId1);
+    QCOMPARE(reordered.count(), 1);
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("62"));
 
-    // Out of order, it is sorted and the grid is told.
+    // Distinct dates in order: the sort leaves them, and the grid is not disturbed.
     m_window->close();
-    std::swap(m_session->JournalList.items()[0], m_session->JournalList.items()[2]);
-    m_session->JournalList.at(0)->Data = dt(QStringLiteral("05.03.2002"));
-    m_window->changePosting(kId2);
-    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId3);
-    QCOMPARE(changed.count(), 1);
+    m_session->JournalList.at(0)->Data = dt(QStringLiteral("01.03.2002"));
+    m_session->JournalList.at(2)->Data = dt(QStringLiteral("05.03.2002"));
+    m_window->changePosting(kId1);
+    QCOMPARE(m_session->JournalList.at(0)->ID.text(), kId3);
+    QCOMPARE(m_session->JournalList.at(2)->ID.text(), kId1);
+    QCOMPARE(reordered.count(), 1);
+    QCOMPARE(edit("edDebet")->text(), QStringLiteral("60"));
 }
 
 void TestDebCred::rights_data() {
@@ -458,7 +462,7 @@ void TestDebCred::rights() {
 void TestDebCred::deleteAsksAndMarks() {
     loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1}),
                  record({.date = QStringLiteral("02.03.2002"), .debet = 60, .credit = 51, .sum = 6, .id = kId2})});
-    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::postingDeleted);
     m_dialogs->answers = {false};
     m_window->deletePosting(kId2);
     QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Question);

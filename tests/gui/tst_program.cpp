@@ -20,6 +20,7 @@
 #include "reference/PlanCountUnit.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -414,6 +415,66 @@ private slots:
         QCOMPARE(child<QLabel>(&main(), QStringLiteral("lbPeriod"))->text(),
                  QStringLiteral("период с ") + reportStart + QStringLiteral(" по ") + reportEnd);
         QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
+    }
+
+    // Only a save lays the table out again: a column the user widened stays widened after a deletion and
+    // after the period window's OK, with the empty last row current.
+    void widenedColumnsKeptUntilASave() {
+        start();
+        logIn(QStringLiteral("Иванов"));
+        const int numDoc = grid()->columnWidth(JournalGridModel::ColNumDoc);
+        QCOMPARE(numDoc, 65);
+        const auto widen = [this] { grid()->horizontalHeader()->resizeSection(JournalGridModel::ColNumDoc, 140); };
+
+        widen();
+        selectPosting(QStringLiteral("{P1}"));
+        f->dialogs.answers = {true};
+        main().menu().ppmDelete->trigger();
+        QVERIFY(testutil::readJournal(journalPath())[0].deleted());
+        QCOMPARE(shownIds(), QStringList{"{P2}"});
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 140);
+        QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
+
+        main().menu().mmPeriod->trigger();
+        clickOk(&w().period());
+        QVERIFY(!w().period().isVisible());
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 140);
+        QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
+
+        main().menu().mmNewItem->trigger();
+        fillPosting(QStringLiteral("12.03.24"), QStringLiteral("62"), QStringLiteral("51"), QStringLiteral("1"),
+                    QString());
+        clickOk(&post());
+        QCOMPARE(shownIds().size(), 2);
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 65);
+    }
+
+    // Postings of one second: the change start's sort turns them round; the grid follows the new order and
+    // keeps the posting being changed current.
+    void changeStartOnEqualDates() {
+        start();
+        const QString d = QStringLiteral("12.03.2024 10:00:00");
+        QList<TJournalRecord> file = testutil::readJournal(journalPath());
+        file << record({.date = d, .debet = 50, .credit = 51, .sum = 1, .id = QStringLiteral("{E1}")})
+             << record({.date = d, .debet = 60, .credit = 51, .sum = 2, .id = QStringLiteral("{E2}")})
+             << record({.date = d, .debet = 62, .credit = 51, .sum = 3, .id = QStringLiteral("{E3}")});
+        testutil::writeJournal(journalPath(), file);
+        f->start();
+        logIn(QStringLiteral("Иванов"));
+        const QStringList before = shownIds();
+        QCOMPARE(before.mid(0, 2), QStringList({"{P1}", "{P2}"}));
+
+        selectPosting(QStringLiteral("{E1}"));
+        main().menu().mmEditItem->trigger();
+        QVERIFY(shownIds() != before);
+        QStringList listed;
+        for (const TJournalRecord* r : f->session.JournalList.items())
+            listed << r->ID.text();
+        QCOMPARE(shownIds(), listed);
+        QCOMPARE(grid()->currentIndex(), model().index(model().rowOfId(QStringLiteral("{E1}")), 0));
+        QCOMPARE(postEdit("edDebet")->text(), QStringLiteral("50"));
+        for (int row = 0; row < model().postingCount(); ++row)
+            QCOMPARE(model().cellText(row, JournalGridModel::ColID), model().recordAt(row)->ID.text());
     }
 
     void periodFromMenu() {
