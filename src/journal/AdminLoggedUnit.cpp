@@ -3,6 +3,7 @@
 #include "CodePageValidator.h"
 #include "LoggingUnit.h"
 #include "Session.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -65,10 +65,7 @@ TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
 
 void TfmAdminLogged::showForName() {
     edLogging->clear();
-    if (const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(this);
     show();
     raise();
     activateWindow();

@@ -1,6 +1,7 @@
 #include "CalendarUnit.h"
 
 #include "journal/Session.h"
+#include "journal/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -90,6 +91,8 @@ bool TfmCalendar::pick() {
     QWidget* asking = QApplication::activeWindow();
     winId();
     windowHandle()->setTransientParent(asking && asking != this ? asking->windowHandle() : nullptr);
+    // A dialog that belongs to a window is centred over it; this one goes to the middle of the screen.
+    centreOnScreen(this);
     return exec() == QDialog::Accepted;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CodePageValidator.h"
 #include "Session.h"
+#include "WindowPlacement.h"
 #include "ledger/WebDeCoder.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
@@ -161,18 +161,10 @@ void TfmLogging::setInputEnabled(bool enabled) {
     bbOk->setEnabled(enabled);
 }
 
-void TfmLogging::centreOnScreen() {
-    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-}
-
 void TfmLogging::showLoading() {
     setInputEnabled(false);
     lbCaption->setVisible(false);
-    centreOnScreen();
+    centreOnScreen(this);
     show();
     raise();
     // The step texts are painted only once the window is on the screen; mapping it takes a moment.

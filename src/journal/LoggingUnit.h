@@ -51,7 +51,6 @@ private:
     void BitBtn2Click();
     void passwordChecked();
     void setInputEnabled(bool enabled);
-    void centreOnScreen();
 
     Session& m_session;
     bool m_loginCompleted = false;

@@ -3,6 +3,7 @@
 #include "journal/CalendarUnit.h"
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
+#include "journal/WindowPlacement.h"
 #include "ledger/Loading.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"
@@ -134,6 +135,7 @@ void TfmPeriod::setStatus(const QString& text) {
 
 void TfmPeriod::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
+        centreOnScreen(this);
         m_workPeriodEdited = false;
         m_startData->setEnabled(m_session.AdminMode && !m_startLocked);
         m_sbStartData->setEnabled(!m_startLocked);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +32,7 @@ private slots:
     void okGivesTheDateToThePostingWindow();
     void exitRestoresTheKeptDate();
     void closeBoxKeepsTheMovedDate();
+    void centredOnTheScreen();
 
 private:
     template <typename T>
@@ -182,3 +184,21 @@ void TestCalendar::closeBoxKeepsTheMovedDate() {
 
 QTEST_MAIN(TestCalendar)
 #include "tst_calendar.moc"
+
+void TestCalendar::centredOnTheScreen() {
+    // Asked from a window in a corner, the calendar still opens in the middle of the screen.
+    TfmDoDebCred posting(*m_session, *m_dialogs);
+    posting.setCalendar(m_calendar.get());
+    posting.move(0, 0);
+    posting.newPosting();
+    QVERIFY(QTest::qWaitForWindowExposed(&posting));
+    QPoint centre;
+    QTimer::singleShot(0, this, [&] {
+        centre = m_calendar->geometry().center();
+        child<QPushButton>("bbAbort")->click();
+    });
+    posting.findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+    const QPoint screen = m_calendar->screen()->availableGeometry().center();
+    QVERIFY2((centre - screen).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -56,6 +57,7 @@ private slots:
     void startLockedByPeriodClosing();
     void exitAppliesNothing();
     void settingsThatCannotBeStoredAreTold();
+    void centredOnTheScreen();
 
 private:
     QLineEdit* edit(const char* name) { return m_window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -372,3 +374,17 @@ void TestPeriod::settingsThatCannotBeStoredAreTold() {
 
 QTEST_MAIN(TestPeriod)
 #include "tst_period.moc"
+
+void TestPeriod::centredOnTheScreen() {
+    // Also when it was moved away before, and when a window it belongs to stands elsewhere.
+    m_window->move(0, 0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QPoint screen = m_window->screen()->availableGeometry().center();
+    // A few pixels for the frame.
+    QVERIFY((m_window->geometry().center() - screen).manhattanLength() <= 8);
+    m_window->close();
+    m_window->move(0, 0);
+    m_window->show();
+    QVERIFY((m_window->geometry().center() - screen).manhattanLength() <= 8);
+}
