@@ -1,42 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "reference/ReferenceEntryDialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class Session;
 class TfmPlanCount;
-class UserDialogs;
 
 // Adds an account (PickTarget 3) or changes the description of the selected one (PickTarget 4).
-class TfmCorrectPlanCount : public QDialog {
+class TfmCorrectPlanCount : public ReferenceEntryDialog {
     Q_OBJECT
 public:
     TfmCorrectPlanCount(Session& session, UserDialogs& dialogs, TfmPlanCount& planCount);
-
-    // Fills the fields for the current PickTarget and shows the dialog, not modally. The fields are
-    // filled again when the dialog is already open, so that they always show what was asked for.
-    void openFor(bool numberEnabled);
-    void setNumber(const QString& number);
-    void focusDescription();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    bool save(int selectRow);
-
-    Session& m_session;
-    UserDialogs& m_dialogs;
-    TfmPlanCount& m_planCount;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLineEdit* edPCount = nullptr;
-    QLineEdit* edPComment = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -11,13 +12,17 @@ class PickTargets {
 public:
     using Fill = std::function<void(const QString& number)>;
 
-    // 0 is browsing, 3 and 4 are the add and change modes of the reference dialogs: never targets.
-    static bool isTargetValue(int pickTarget) { return pickTarget != 0 && pickTarget != 3 && pickTarget != 4; }
+    // The values that send a pick of this window somewhere; every other value fills nothing.
+    explicit PickTargets(QList<int> values) : m_values(std::move(values)) {}
 
-    // Registering a value again replaces its function.
-    void add(int pickTarget, Fill fill) {
-        if (isTargetValue(pickTarget) && fill)
-            m_targets[pickTarget] = std::move(fill);
+    bool serves(int pickTarget) const { return m_values.contains(pickTarget); }
+
+    // Registering a value again replaces its function; false for a value this window does not serve.
+    bool add(int pickTarget, Fill fill) {
+        if (!serves(pickTarget) || !fill)
+            return false;
+        m_targets[pickTarget] = std::move(fill);
+        return true;
     }
     void remove(int pickTarget) { m_targets.erase(pickTarget); }
     bool has(int pickTarget) const { return m_targets.count(pickTarget) != 0; }
@@ -32,5 +37,6 @@ public:
     }
 
 private:
+    QList<int> m_values;
     std::map<int, Fill> m_targets;
 };

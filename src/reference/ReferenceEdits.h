@@ -32,9 +32,13 @@ inline bool refuseNonDigit(QKeyEvent* key) {
     return false;
 }
 
-// Descriptions are stored in Windows-1251; a counterparty description must also keep its line
-// splittable, so "=" is refused there.
+// The fields become one line of a Windows-1251 file: a line end or any other control character would
+// break it, and a line that cannot be written would stop every later save of the list. A counterparty
+// description must also keep its line splittable, so "=" is refused there.
 inline bool acceptableDescription(const QString& text, bool allowEquals) {
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
     return tarvel::cp1251::canEncode(text) && (allowEquals || !text.contains(u'='));
 }
 
@@ -45,10 +49,11 @@ inline bool refuseDescriptionKey(QKeyEvent* key, bool allowEquals) {
     return true;
 }
 
-// Pasted text loses the characters the file could not hold, visibly in the field before any save.
-class DescriptionValidator : public QValidator {
+// Pasted text loses the characters the file could not hold, visibly in the field before any save. The
+// number fields keep everything else, so that a pasted "12a" is still reported as no number.
+class LineTextValidator : public QValidator {
 public:
-    DescriptionValidator(bool allowEquals, QObject* parent) : QValidator(parent), m_allowEquals(allowEquals) {}
+    LineTextValidator(bool allowEquals, QObject* parent) : QValidator(parent), m_allowEquals(allowEquals) {}
     State validate(QString& input, int& pos) const override {
         for (qsizetype i = input.size() - 1; i >= 0; --i)
             if (!acceptableDescription(QString(input[i]), m_allowEquals)) {

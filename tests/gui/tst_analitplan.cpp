@@ -3,14 +3,14 @@
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 
-#include "ScriptedDialogs.h"
-#include "TestUtil.h"
+#include "ReferenceFixture.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,71 +19,12 @@
 
 namespace {
 
-// QTest::keyClicks takes ASCII only; the rest is typed as keys carrying their text.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using reftest::fileBytes;
+using reftest::typeText;
 
-QByteArray fileBytes(const QStringList& lines) {
-    QByteArray b;
-    for (const QString& l : lines)
-        b += tarvel::cp1251::encode(l) + "\r\n";
-    return b;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    Session session;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmAnalitPlan> w;
-
-    explicit Fixture(const QStringList& lines) {
-        session.DataDir = dir.path() + QLatin1Char('/');
-        if (!lines.isEmpty())
-            testutil::writeFile(session.analitPlanPath(), fileBytes(lines));
-        w = std::make_unique<TfmAnalitPlan>(session, dialogs);
-    }
-
-    QListWidget* lb() const { return w->findChild<QListWidget*>(QStringLiteral("lbAnalitPlan")); }
-    QLineEdit* edSearch() const { return w->findChild<QLineEdit*>(QStringLiteral("edSearch")); }
-    TfmCorrectAnalitPlan* dlg() const { return w->correctDialog(); }
-    QLineEdit* edPCount() const { return dlg()->findChild<QLineEdit*>(QStringLiteral("edPCount")); }
-    QLineEdit* edPComment() const { return dlg()->findChild<QLineEdit*>(QStringLiteral("edPComment")); }
-    QAction* action(const char* name) const { return w->findChild<QAction*>(QLatin1String(name)); }
-    void ok() const { QTest::mouseClick(dlg()->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton); }
-
-    QStringList shown() const {
-        QStringList l;
-        for (int i = 0; i < lb()->count(); ++i)
-            l << lb()->item(i)->text();
-        return l;
-    }
-    int selected() const {
-        const auto items = lb()->selectedItems();
-        return items.isEmpty() ? -1 : lb()->row(items.first());
-    }
-    QByteArray file() const { return testutil::readFile(session.analitPlanPath()); }
-    bool show() const {
-        w->showList();
-        return QTest::qWaitForWindowExposed(w.get());
-    }
-    void doubleClick(int row) const {
-        const QRect r = lb()->visualItemRect(lb()->item(row));
-        // A real double-click starts with a click; the double-click event itself is the second press.
-        QTest::mouseClick(lb()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(lb()->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    void type(const QString& code, const QString& description) const {
-        edPCount()->clear();
-        typeText(edPCount(), code);
-        edPComment()->clear();
-        typeText(edPComment(), description);
-    }
+struct Fixture : reftest::Fixture<TfmAnalitPlan> {
+    explicit Fixture(const QStringList& lines)
+        : reftest::Fixture<TfmAnalitPlan>(lines, &Session::analitPlanPath, "lbAnalitPlan") {}
 };
 
 const QStringList kList = {QStringLiteral("3 = Иванов"), QStringLiteral("7 = Петров")};
@@ -108,11 +49,11 @@ private slots:
 
     void menusHaveTheirNamesAndCaptions() {
         Fixture f(kList);
-        const QList<QPair<const char*, QString>> items = {
-            {"mmAdd", "Добавить"},         {"mmEdit", "Корректировать"}, {"mmDelete", "Удалить"},
-            {"mmPrint", "Печатать"},       {"mmContents", "Содержание"}, {"mmAbout", "О программе"},
-            {"ppmAdd", "добавить"},        {"ppmEdit", "корректировать"}, {"ppmDelete", "удалить"},
-            {"ppmPrint", "печатать"}};
+        const QList<QPair<const char*, QString>> items = {{"mmAdd", "Добавить"},        {"mmEdit", "Корректировать"},
+                                                          {"mmDelete", "Удалить"},      {"mmPrint", "Печатать"},
+                                                          {"mmContents", "Содержание"}, {"mmAbout", "О программе"},
+                                                          {"ppmAdd", "добавить"},       {"ppmEdit", "корректировать"},
+                                                          {"ppmDelete", "удалить"},     {"ppmPrint", "печатать"}};
         for (const auto& [name, caption] : items) {
             QAction* a = f.action(name);
             QVERIFY2(a, name);
@@ -120,6 +61,21 @@ private slots:
         }
         QVERIFY(!f.action("mmPrint")->isEnabled());
         QVERIFY(!f.action("ppmPrint")->isEnabled());
+        // In this order, the print item after a separator.
+        const QList<QAction*> bar = f.w->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QStringLiteral("Действие"));
+        QCOMPARE(bar[1]->text(), QStringLiteral("Помощь"));
+        QCOMPARE(bar[1]->menu()->objectName(), QStringLiteral("mmHelp"));
+        QCOMPARE(reftest::menuLayout(bar[0]->menu()->actions()),
+                 (QStringList{"mmAdd Добавить", "mmEdit Корректировать", "mmDelete Удалить", "-", "mmPrint Печатать"}));
+        QCOMPARE(reftest::menuLayout(bar[1]->menu()->actions()),
+                 (QStringList{"mmContents Содержание", "mmAbout О программе"}));
+        QCOMPARE(
+            reftest::menuLayout(f.w->findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions()),
+            (QStringList{"ppmAdd добавить", "ppmEdit корректировать", "ppmDelete удалить", "-", "ppmPrint печатать"}));
+        for (const char* name : {"mmAdd", "mmEdit", "mmDelete", "ppmAdd", "ppmEdit", "ppmDelete"})
+            QVERIFY2(f.action(name)->isEnabled(), name);
         QVERIFY(f.w->findChild<QMenu*>(QStringLiteral("PopupMenu1")));
     }
 
@@ -164,10 +120,22 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("codeAfter");
-        QTest::newRow("no code") << "" << "Сидоров" << "Необходимо указать номер кода!" << "";
-        QTest::newRow("zero") << "0" << "Сидоров" << "Код 0 используется для системных нужд!" << "";
-        QTest::newRow("zeros before description") << "00" << "" << "Код 0 используется для системных нужд!" << "";
-        QTest::newRow("no description") << "9" << "  " << "Необходимо ввести описание кода!" << "9";
+        QTest::newRow("no code") << ""
+                                 << "Сидоров"
+                                 << "Необходимо указать номер кода!"
+                                 << "";
+        QTest::newRow("zero") << "0"
+                              << "Сидоров"
+                              << "Код 0 используется для системных нужд!"
+                              << "";
+        QTest::newRow("zeros before description") << "00"
+                                                  << ""
+                                                  << "Код 0 используется для системных нужд!"
+                                                  << "";
+        QTest::newRow("no description") << "9"
+                                        << "  "
+                                        << "Необходимо ввести описание кода!"
+                                        << "9";
     }
     void refusals() {
         QFETCH(QString, code);
@@ -333,10 +301,14 @@ private slots:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("debet");
         QTest::addColumn<QString>("credit");
-        QTest::newRow("debit") << 1 << "3" << "";
-        QTest::newRow("credit") << 2 << "" << "3";
-        QTest::newRow("browse") << 0 << "" << "";
-        QTest::newRow("nothing registered") << 9 << "" << "";
+        QTest::newRow("debit") << 1 << "3"
+                               << "";
+        QTest::newRow("credit") << 2 << ""
+                                << "3";
+        QTest::newRow("browse") << 0 << ""
+                                << "";
+        QTest::newRow("nothing registered") << 9 << ""
+                                            << "";
     }
     void pickByEnter() {
         QFETCH(int, target);
@@ -405,6 +377,67 @@ private slots:
         QVERIFY(f.dialogs.entries.isEmpty());
         QVERIFY(!f.dlg()->isVisible());
         QCOMPARE(f.session.AnalitPlanList, QStringList{QStringLiteral("1 = Другой")});
+    }
+
+    // A line end would split the line in the file: such a line could never be saved, nor any after it.
+    void pastedLineEndsAndControlCharactersAreDropped() {
+        Fixture f(kList);
+        f.action("mmAdd")->trigger();
+        f.edPCount()->insert(QStringLiteral("1\n2\r"));
+        QCOMPARE(f.edPCount()->text(), QStringLiteral("12"));
+        f.edPComment()->insert(QStringLiteral("Абрамов\r\nА.\x7f"));
+        QCOMPARE(f.edPComment()->text(), QStringLiteral("АбрамовА."));
+        f.ok();
+        QVERIFY(f.dialogs.entries.isEmpty());
+        QCOMPARE(f.file(), fileBytes({kList[0], kList[1], QStringLiteral("12 = АбрамовА.")}));
+    }
+
+    // No posting could carry such a code: its fields hold 1..65535 (0 is none).
+    void addRefusesCodesNoPostingCanCarry_data() {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("past 65535") << "65536";
+        QTest::newRow("negative, pasted") << "-7";
+        QTest::newRow("signed, pasted") << "+12";
+    }
+    void addRefusesCodesNoPostingCanCarry() {
+        QFETCH(QString, code);
+        Fixture f(kList);
+        f.action("mmAdd")->trigger();
+        f.edPCount()->setText(code);
+        f.edPComment()->setText(QStringLiteral("Сидоров"));
+        f.ok();
+        QCOMPARE(f.dialogs.texts(),
+                 QStringList{QStringLiteral("Код ") + code +
+                             QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.")});
+        QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
+        QVERIFY(f.dlg()->isVisible());
+        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.AnalitPlanList, kList);
+        QCOMPARE(f.file(), fileBytes(kList));
+    }
+
+    // The values of the chart's targets, and the dialog's modes, never fill anything here.
+    void pickGoesOnlyToTheCounterpartyTargets_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("filled");
+        for (int v : {1, 2, 6, 9, 10})
+            QTest::addRow("%d", v) << v << true;
+        for (int v : {3, 4, 5, 7, 8})
+            QTest::addRow("%d", v) << v << false;
+    }
+    void pickGoesOnlyToTheCounterpartyTargets() {
+        QFETCH(int, target);
+        QFETCH(bool, filled);
+        Fixture f(kList);
+        QString code;
+        f.w->pickTargets().add(target, [&](const QString& c) { code = c; });
+        QCOMPARE(f.w->pickTargets().has(target), filled);
+        f.session.PickTarget = target;
+        QVERIFY(f.show());
+        f.doubleClick(1);
+        QCOMPARE(code, filled ? QStringLiteral("7") : QString());
+        QVERIFY(!f.w->isVisible());
+        QCOMPARE(f.session.PickTarget, 0);
     }
 
     void labelsNameTheirFields() {

@@ -4,8 +4,7 @@
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
 
-#include "ScriptedDialogs.h"
-#include "TestUtil.h"
+#include "ReferenceFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -24,72 +23,12 @@ using testutil::Posting;
 
 namespace {
 
-// QTest::keyClicks takes ASCII only; the rest is typed as keys carrying their text.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using reftest::fileBytes;
+using reftest::typeText;
 
-QByteArray fileBytes(const QStringList& lines) {
-    QByteArray b;
-    for (const QString& l : lines)
-        b += tarvel::cp1251::encode(l) + "\r\n";
-    return b;
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    Session session;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmPlanCount> w;
-
-    explicit Fixture(const QStringList& chart) {
-        session.DataDir = dir.path() + QLatin1Char('/');
-        if (!chart.isEmpty())
-            testutil::writeFile(session.planCountPath(), fileBytes(chart));
-        w = std::make_unique<TfmPlanCount>(session, dialogs);
-    }
-
-    QListWidget* lb() const { return w->findChild<QListWidget*>(QStringLiteral("lbPlanCount")); }
-    QLineEdit* edSearch() const { return w->findChild<QLineEdit*>(QStringLiteral("edSearch")); }
-    TfmCorrectPlanCount* dlg() const { return w->correctDialog(); }
-    QLineEdit* edPCount() const { return dlg()->findChild<QLineEdit*>(QStringLiteral("edPCount")); }
-    QLineEdit* edPComment() const { return dlg()->findChild<QLineEdit*>(QStringLiteral("edPComment")); }
-    QAction* action(const char* name) const { return w->findChild<QAction*>(QLatin1String(name)); }
-    void ok() const { QTest::mouseClick(dlg()->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton); }
-
-    QStringList shown() const {
-        QStringList l;
-        for (int i = 0; i < lb()->count(); ++i)
-            l << lb()->item(i)->text();
-        return l;
-    }
-    int selected() const {
-        const auto items = lb()->selectedItems();
-        return items.isEmpty() ? -1 : lb()->row(items.first());
-    }
-    QByteArray file() const { return testutil::readFile(session.planCountPath()); }
-    bool show() const {
-        w->showList();
-        return QTest::qWaitForWindowExposed(w.get());
-    }
-    void doubleClick(int row) const {
-        const QRect r = lb()->visualItemRect(lb()->item(row));
-        // A real double-click starts with a click; the double-click event itself is the second press.
-        QTest::mouseClick(lb()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(lb()->viewport(), Qt::LeftButton, {}, r.center());
-    }
-    // Types into the dialog as a user would: the key filters apply.
-    void type(const QString& number, const QString& description) const {
-        edPCount()->clear();
-        typeText(edPCount(), number);
-        edPComment()->clear();
-        typeText(edPComment(), description);
-    }
+struct Fixture : reftest::Fixture<TfmPlanCount> {
+    explicit Fixture(const QStringList& chart)
+        : reftest::Fixture<TfmPlanCount>(chart, &Session::planCountPath, "lbPlanCount") {}
 };
 
 const QStringList kChart = {QStringLiteral("50 = Касса"), QStringLiteral("51 = Расчетные счета"),
@@ -127,11 +66,11 @@ private slots:
 
     void menusHaveTheirNamesAndCaptions() {
         Fixture f(kChart);
-        const QList<QPair<const char*, QString>> items = {
-            {"mmAdd", "Добавить"},         {"mmEdit", "Корректировать"}, {"mmDelete", "Удалить"},
-            {"mmPrint", "Печатать"},       {"mmContents", "Содержание"}, {"mmAbout", "О программе"},
-            {"ppmAdd", "добавить"},        {"ppmEdit", "корректировать"}, {"ppmDelete", "удалить"},
-            {"ppmPrint", "печатать"}};
+        const QList<QPair<const char*, QString>> items = {{"mmAdd", "Добавить"},        {"mmEdit", "Корректировать"},
+                                                          {"mmDelete", "Удалить"},      {"mmPrint", "Печатать"},
+                                                          {"mmContents", "Содержание"}, {"mmAbout", "О программе"},
+                                                          {"ppmAdd", "добавить"},       {"ppmEdit", "корректировать"},
+                                                          {"ppmDelete", "удалить"},     {"ppmPrint", "печатать"}};
         for (const auto& [name, caption] : items) {
             QAction* a = f.action(name);
             QVERIFY2(a, name);
@@ -139,6 +78,21 @@ private slots:
         }
         QVERIFY(!f.action("mmPrint")->isEnabled());
         QVERIFY(!f.action("ppmPrint")->isEnabled());
+        // In this order, the print item after a separator.
+        const QList<QAction*> bar = f.w->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QStringLiteral("Действие"));
+        QCOMPARE(bar[1]->text(), QStringLiteral("Помощь"));
+        QCOMPARE(bar[1]->menu()->objectName(), QStringLiteral("mmHellp"));
+        QCOMPARE(reftest::menuLayout(bar[0]->menu()->actions()),
+                 (QStringList{"mmAdd Добавить", "mmEdit Корректировать", "mmDelete Удалить", "-", "mmPrint Печатать"}));
+        QCOMPARE(reftest::menuLayout(bar[1]->menu()->actions()),
+                 (QStringList{"mmContents Содержание", "mmAbout О программе"}));
+        QCOMPARE(
+            reftest::menuLayout(f.w->findChild<QMenu*>(QStringLiteral("PopupMenu1"))->actions()),
+            (QStringList{"ppmAdd добавить", "ppmEdit корректировать", "ppmDelete удалить", "-", "ppmPrint печатать"}));
+        for (const char* name : {"mmAdd", "mmEdit", "mmDelete", "ppmAdd", "ppmEdit", "ppmDelete"})
+            QVERIFY2(f.action(name)->isEnabled(), name);
         auto* help = f.w->findChild<QMenu*>(QStringLiteral("mmHellp"));
         QVERIFY(help);
         QCOMPARE(help->title(), QStringLiteral("Помощь"));
@@ -219,12 +173,30 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("numberAfter");
-        QTest::newRow("no number") << "" << "Склад" << "Необходимо указать номер счета!" << "";
-        QTest::newRow("blanks only") << "   " << "Склад" << "Необходимо указать номер счета!" << "   ";
-        QTest::newRow("zero") << "0" << "Склад" << "Счет 0 используется для системных нужд!" << "";
-        QTest::newRow("zeros") << "000" << "" << "Счет 0 используется для системных нужд!" << "";
-        QTest::newRow("no description") << "15" << "" << "Необходимо ввести описание счета!" << "15";
-        QTest::newRow("blank description") << "15" << "   " << "Необходимо ввести описание счета!" << "15";
+        QTest::newRow("no number") << ""
+                                   << "Склад"
+                                   << "Необходимо указать номер счета!"
+                                   << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "Склад"
+                                     << "Необходимо указать номер счета!"
+                                     << "   ";
+        QTest::newRow("zero") << "0"
+                              << "Склад"
+                              << "Счет 0 используется для системных нужд!"
+                              << "";
+        QTest::newRow("zeros") << "000"
+                               << ""
+                               << "Счет 0 используется для системных нужд!"
+                               << "";
+        QTest::newRow("no description") << "15"
+                                        << ""
+                                        << "Необходимо ввести описание счета!"
+                                        << "15";
+        QTest::newRow("blank description") << "15"
+                                           << "   "
+                                           << "Необходимо ввести описание счета!"
+                                           << "15";
     }
     void refusals() {
         QFETCH(QString, number);
@@ -291,8 +263,10 @@ private slots:
     void change_data() {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("line");
-        QTest::newRow("blank kept") << " Касса организации" << "51 = Касса организации";
-        QTest::newRow("blank removed") << "Касса" << "51 =Касса";
+        QTest::newRow("blank kept") << " Касса организации"
+                                    << "51 = Касса организации";
+        QTest::newRow("blank removed") << "Касса"
+                                       << "51 =Касса";
     }
     void change() {
         QFETCH(QString, description);
@@ -309,7 +283,8 @@ private slots:
         f.edPComment()->setText(description);
         f.ok();
         // The number leads the line, so it keeps its place even where the text order would move it.
-        const QStringList expected = {QStringLiteral("50 = Касса в валюте"), line, QStringLiteral("52 = Валютные счета")};
+        const QStringList expected = {QStringLiteral("50 = Касса в валюте"), line,
+                                      QStringLiteral("52 = Валютные счета")};
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
         QCOMPARE(f.file(), fileBytes(expected));
@@ -348,9 +323,9 @@ private slots:
         QTest::newRow("credit of a live posting")
             << QList<TJournalRecord>{testutil::record({.date = "10.01.2024", .debet = 60, .credit = 51, .sum = 5})}
             << true;
-        QTest::newRow("opening record")
-            << QList<TJournalRecord>{testutil::record({.date = "31.12.2023", .debet = 51, .credit = 0, .sum = 7})}
-            << true;
+        QTest::newRow("opening record") << QList<TJournalRecord>{testutil::record(
+                                               {.date = "31.12.2023", .debet = 51, .credit = 0, .sum = 7})}
+                                        << true;
         // A posting after WorkEnd is not loaded; a deleted one is either not loaded or marked in the list.
         QTest::newRow("used only outside the list")
             << QList<TJournalRecord>{testutil::record({.date = "10.01.2024", .debet = 50, .credit = 60, .sum = 5})}
@@ -667,6 +642,78 @@ private slots:
         QCOMPARE(f.session.PickTarget, 4);
         QVERIFY(!f.edPCount()->isEnabled());
         QCOMPARE(f.file(), fileBytes(kChart));
+    }
+
+    // A line end would split the line in the file: such a line could never be saved, nor any after it.
+    void pastedLineEndsAndControlCharactersAreDropped() {
+        Fixture f(kChart);
+        f.action("mmAdd")->trigger();
+        f.edPCount()->insert(QStringLiteral("1\r\n5\t"));
+        QCOMPARE(f.edPCount()->text(), QStringLiteral("15"));
+        f.edPComment()->insert(QStringLiteral("Склад\r\n№1\t"));
+        QCOMPARE(f.edPComment()->text(), QStringLiteral("Склад№1"));
+        f.ok();
+        QVERIFY(f.dialogs.entries.isEmpty());
+        const QStringList expected = {QStringLiteral("15 = Склад№1"), kChart[0], kChart[1], kChart[2]};
+        QCOMPARE(f.session.PlanCountList, expected);
+        QCOMPARE(f.file(), fileBytes(expected));
+    }
+
+    // No posting could carry such an account: its fields hold 1..65535.
+    void addRefusesNumbersNoPostingCanCarry_data() {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("past 65535") << "65536";
+        QTest::newRow("far past") << "70000";
+        QTest::newRow("negative, pasted") << "-5";
+        QTest::newRow("signed, pasted") << "+5";
+    }
+    void addRefusesNumbersNoPostingCanCarry() {
+        QFETCH(QString, number);
+        Fixture f(kChart);
+        f.action("mmAdd")->trigger();
+        f.edPCount()->setText(number);
+        f.edPComment()->setText(QStringLiteral("Склад"));
+        f.ok();
+        QCOMPARE(f.dialogs.texts(),
+                 QStringList{QStringLiteral("Счет ") + number +
+                             QStringLiteral(" недопустим!\r\nНомер счета должен быть от 1 до 65535.")});
+        QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
+        QVERIFY(f.dlg()->isVisible());
+        QCOMPARE(f.edPCount()->text(), number);
+        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PlanCountList, kChart);
+        QCOMPARE(f.file(), fileBytes(kChart));
+
+        // The largest number a posting holds is taken.
+        f.dialogs.clear();
+        f.edPCount()->setText(QStringLiteral("65535"));
+        f.ok();
+        QVERIFY(f.dialogs.entries.isEmpty());
+        QCOMPARE(f.session.PlanCountList.last(), QStringLiteral("65535 = Склад"));
+    }
+
+    // The values of the counterparty window's targets, and the dialog's modes, never fill anything here.
+    void pickGoesOnlyToTheChartsTargets_data() {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("filled");
+        for (int v : {1, 2, 6, 7, 8})
+            QTest::addRow("%d", v) << v << true;
+        for (int v : {3, 4, 5, 9, 10})
+            QTest::addRow("%d", v) << v << false;
+    }
+    void pickGoesOnlyToTheChartsTargets() {
+        QFETCH(int, target);
+        QFETCH(bool, filled);
+        Fixture f(kChart);
+        QString number;
+        f.w->pickTargets().add(target, [&](const QString& n) { number = n; });
+        QCOMPARE(f.w->pickTargets().has(target), filled);
+        f.session.PickTarget = target;
+        QVERIFY(f.show());
+        f.doubleClick(2);
+        QCOMPARE(number, filled ? QStringLiteral("60") : QString());
+        QVERIFY(!f.w->isVisible());
+        QCOMPARE(f.session.PickTarget, 0);
     }
 
     void labelsNameTheirFields() {
