@@ -3,6 +3,7 @@
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
+#include "PeriodUnit.h"
 #include "Session.h"
 #include "ledger/Work.h"
 
@@ -197,8 +198,7 @@ void TfmMain::ShowJournalRow(const QString& id) {
 }
 
 void TfmMain::ShowReportPeriod() {
-    lbPeriod->setText(QStringLiteral("период с ") + tarvel::formatDate(m_session.ReportStart) +
-                      QStringLiteral(" по ") + tarvel::formatDate(m_session.ReportEnd));
+    lbPeriod->setText(TfmPeriod::periodText(m_session));
     lbPeriod->adjustSize();
 }
 

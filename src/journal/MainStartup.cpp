@@ -2,11 +2,11 @@
 #include "Main.h"
 
 #include "JournalGridModel.h"
+#include "JournalReload.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PostingRules.h"
 #include "Session.h"
-#include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
 
@@ -64,17 +64,8 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::LoadLiveJournal() {
-    QString error;
     m_model->clear();
-    try {
-        const tarvel::LoadResult result =
-            tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
-                                m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs, &error);
-        if (result == tarvel::LoadResult::Failed)
-            m_dialogs.error(error);
-    } catch (const tarvel::Error& e) {
-        m_dialogs.error(e.text());
-    }
+    tarvel::loadLiveJournal(m_session, m_dialogs);
 }
 
 void TfmMain::FormShow() {

@@ -1,10 +1,10 @@
 #include "PeriodUnit.h"
 
 #include "journal/CalendarUnit.h"
+#include "journal/JournalReload.h"
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
 #include "journal/WindowPlacement.h"
-#include "ledger/Loading.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"
 
@@ -161,19 +161,6 @@ void TfmPeriod::pickInto(QLineEdit* edit, bool workPeriod) {
         edit->setText(dayText(m_calendar->date()));
 }
 
-void TfmPeriod::loadJournal() {
-    QString error;
-    try {
-        if (tarvel::LoadJournal(m_session.JournalList, m_session.journalPath(), m_session.WorkStart,
-                                m_session.WorkEnd, tarvel::LoadMode::Live, m_dialogs,
-                                &error) == tarvel::LoadResult::Failed &&
-            !error.isEmpty())
-            m_dialogs.error(error);
-    } catch (const tarvel::Error& e) {
-        m_dialogs.error(e.text());
-    }
-}
-
 void TfmPeriod::BitBtn1Click() {
     QDate workStart, workEnd, reportStart, reportEnd;
     try {
@@ -232,7 +219,7 @@ void TfmPeriod::BitBtn1Click() {
         if (m_loader)
             m_loader();
         else
-            loadJournal();
+            tarvel::loadLiveJournal(m_session, m_dialogs);
         m_workPeriodEdited = false;
     }
     setStatus(QStringLiteral("Построение журнала..."));

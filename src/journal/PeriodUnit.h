@@ -49,7 +49,6 @@ private:
     void BitBtn1Click();
     void pickInto(QLineEdit* edit, bool workPeriod);
     void setStatus(const QString& text);
-    void loadJournal();
 
     Session& m_session;
     UserDialogs& m_dialogs;

@@ -1,0 +1,21 @@
+#include "JournalReload.h"
+
+#include "journal/Session.h"
+#include "ledger/Loading.h"
+#include "ledger/UserDialogs.h"
+
+namespace tarvel {
+
+void loadLiveJournal(Session& session, UserDialogs& dialogs) {
+    QString error;
+    try {
+        if (LoadJournal(session.JournalList, session.journalPath(), session.WorkStart, session.WorkEnd, LoadMode::Live,
+                        dialogs, &error) == LoadResult::Failed &&
+            !error.isEmpty())
+            dialogs.error(error);
+    } catch (const Error& e) {
+        dialogs.error(e.text());
+    }
+}
+
+} // namespace tarvel
