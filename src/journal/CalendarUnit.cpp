@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -104,8 +105,12 @@ void TfmCalendar::setDate(const QDate& date) {
 }
 
 void TfmCalendar::showEvent(QShowEvent* event) {
-    m_kept = m_date;
-    showDate();
+    // A use begins when the program shows the window, not when the system shows it again after a
+    // minimise: "Выход" goes back to the date of that beginning.
+    if (!event->spontaneous()) {
+        m_kept = m_date;
+        showDate();
+    }
     QDialog::showEvent(event);
 }
 

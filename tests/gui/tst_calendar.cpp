@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void exitRestoresTheKeptDate();
     void closeBoxKeepsTheMovedDate();
     void centredOnTheScreen();
+    void restoredWindowKeepsTheDateOfTheUse();
 
 private:
     template <typename T>
@@ -201,4 +203,20 @@ void TestCalendar::centredOnTheScreen() {
     const QPoint screen = m_calendar->screen()->availableGeometry().center();
     QVERIFY2((centre - screen).manhattanLength() <= 8,
              qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void TestCalendar::restoredWindowKeepsTheDateOfTheUse() {
+    // The system shows the window again (after a minimise) in the middle of a use: "Выход" still goes
+    // back to the date the use began with.
+    const QDate before = m_calendar->date();
+    const bool ok = pickWith([&] {
+        child<QComboBox>("cbMonthes")->setCurrentIndex(8);
+        QShowEvent restored;
+        QSpontaneKeyEvent::setSpontaneous(&restored);
+        // notify(), since sendEvent() would take the mark off.
+        QCoreApplication::instance()->notify(m_calendar.get(), &restored);
+        child<QPushButton>("bbAbort")->click();
+    });
+    QVERIFY(!ok);
+    QCOMPARE(m_calendar->date(), before);
 }
