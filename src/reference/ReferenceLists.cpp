@@ -61,22 +61,13 @@ Weight weight(QChar ch) {
     return {1, c};
 }
 
-// A number as the lookups read it: blanks around it removed, then a decimal whole number. The error
-// quotes the text as the caller holds it.
-qint64 toNumber(const QString& text) {
-    qint64 v = 0;
-    if (!tryParseInteger(text, &v))
-        throw ConvertError(integerErrorText(text));
-    return v;
-}
-
 int findCode(const QStringList& list, const QString& text) {
     bool haveArgument = false;
     qint64 argument = 0;
     for (int i = 0; i < list.size(); ++i) {
-        const qint64 code = toNumber(LineCode(list.at(i)));
+        const qint64 code = parseInteger(LineCode(list.at(i)));
         if (!haveArgument) {
-            argument = toNumber(text);
+            argument = parseInteger(text);
             haveArgument = true;
         }
         if (code == argument)
@@ -90,7 +81,7 @@ enum class Side { Account, Analit };
 bool inUse(const TJournalList& journal, const QString& text, Side side) {
     if (journal.isEmpty())
         return false;
-    const qint64 n = toNumber(text);
+    const qint64 n = parseInteger(text);
     if (n < 0 || n > 65535)
         return false;
     const auto v = std::uint16_t(n);
