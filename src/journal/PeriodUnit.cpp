@@ -7,6 +7,7 @@
 #include "journal/WindowPlacement.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"
+#include "reports/ReportTables.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -120,8 +121,7 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
 }
 
 QString TfmPeriod::periodText(const Session& session) {
-    return QStringLiteral("период с ") + tarvel::formatDate(session.ReportStart) + QStringLiteral(" по ") +
-           tarvel::formatDate(session.ReportEnd);
+    return tarvel::PeriodLabel(session.ReportStart, session.ReportEnd);
 }
 
 QString TfmPeriod::statusText() const { return m_statusPanel->text(); }
