@@ -32,6 +32,14 @@ void fillPostingColumns(QStringList& row, const TJournalRecord& r) {
     row[kIdColumn] = r.ID.text();
 }
 
+int toInt32(const QString& text) {
+    qint64 value = 0;
+    if (!tryParseInteger(text, &value) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        throw ConvertError(integerErrorText(text));
+    return int(value);
+}
+
 void writeBalance(QStringList& row, Real48 balance) {
     if (positive(balance))
         row[4] = money(balance);
@@ -54,12 +62,9 @@ QString SideSuffix(SideFlags flags) {
 }
 
 int ReadReportNumber(const QString& text) {
-    qint64 value = 0;
-    const bool trailingBlank = !text.isEmpty() && text.back().isSpace();
-    if (trailingBlank || !tryParseInteger(text, &value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
+    if (!text.isEmpty() && text.back().isSpace())
         throw ConvertError(integerErrorText(text));
-    return int(value);
+    return report::toInt32(text);
 }
 
 namespace {

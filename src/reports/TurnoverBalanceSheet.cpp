@@ -5,7 +5,6 @@
 #include "ledger/JournalList.h"
 #include "reference/ReferenceLists.h"
 
-#include <limits>
 #include <vector>
 
 namespace tarvel {
@@ -25,14 +24,7 @@ struct AccountSums {
     Real48 closingCredit() const { return lastCredit == Period ? creditTurnover + openingCredit : openingCredit; }
 };
 
-int chartLineAccount(const QString& line) {
-    const QString code = LineCode(line);
-    qint64 value = 0;
-    if (!tryParseInteger(code, &value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        throw ConvertError(integerErrorText(code));
-    return int(value);
-}
+int chartLineAccount(const QString& line) { return report::toInt32(LineCode(line)); }
 
 const QString kZero = QStringLiteral("0,00"); // literal, whatever the locale's separators
 
