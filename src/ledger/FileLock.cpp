@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "UserDialogs.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -39,4 +41,28 @@ FileLock::FileLock(const QString& journalPath) {
 FileLock::~FileLock() {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+std::unique_ptr<FileLock> lockWithRetry(const QString& journalPath, UserDialogs& dialogs, const QString& retryText,
+                                        QString* error, bool* cancelled) {
+    if (cancelled)
+        *cancelled = false;
+    for (;;) {
+        auto lock = std::make_unique<FileLock>(journalPath);
+        if (lock->locked())
+            return lock;
+        if (lock->status() != FileLock::Status::Busy) {
+            if (error)
+                *error = lock->errorText();
+            return nullptr;
+        }
+        lock.reset();
+        if (!dialogs.question(retryText)) {
+            if (error)
+                error->clear();
+            if (cancelled)
+                *cancelled = true;
+            return nullptr;
+        }
+    }
 }

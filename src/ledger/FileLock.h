@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class UserDialogs;
+
 // The exclusive open of the journal between program instances: an open-file-description write lock on
 // a lock file beside the journal. The lock file is never renamed or deleted, so a rewrite of the journal
 // by rename cannot slip past it; the kernel drops the lock when the holder dies.
@@ -27,3 +31,8 @@ private:
     Status m_status = Status::Failed;
     QString m_error;
 };
+
+// The lock taken for one operation, asking retryText while another instance holds it. Null when the user
+// gave up (error emptied; cancelled is set) or the lock cannot be taken at all (error says why).
+std::unique_ptr<FileLock> lockWithRetry(const QString& journalPath, UserDialogs& dialogs, const QString& retryText,
+                                        QString* error, bool* cancelled = nullptr);

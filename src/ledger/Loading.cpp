@@ -134,19 +134,10 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
         return LoadResult::NoFile;
     FreeJournalList(list);
 
-    std::unique_ptr<FileLock> lock;
-    for (;;) {
-        lock = std::make_unique<FileLock>(journalPath);
-        if (lock->locked())
-            break;
-        if (lock->status() != FileLock::Status::Busy) {
-            setError(error, lock->errorText());
-            return LoadResult::Failed;
-        }
-        lock.reset();
-        if (!dialogs.question(kJournalUnavailableText))
-            return LoadResult::Cancelled;
-    }
+    bool cancelled = false;
+    std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalUnavailableText, error, &cancelled);
+    if (!lock)
+        return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
 
     OpeningRecords openings(workStart - 1);
     {

@@ -20,24 +20,6 @@ using namespace fileutil;
 
 namespace {
 
-// Takes the journal's lock, asking to retry while another instance holds it.
-bool lockJournal(const QString& path, UserDialogs& dialogs, std::unique_ptr<FileLock>& lock, QString* error) {
-    for (;;) {
-        lock = std::make_unique<FileLock>(path);
-        if (lock->locked())
-            return true;
-        if (lock->status() != FileLock::Status::Busy) {
-            setError(error, lock->errorText());
-            return false;
-        }
-        lock.reset();
-        if (!dialogs.question(kJournalBusyText)) {
-            setError(error, QString());
-            return false;
-        }
-    }
-}
-
 // A torn write of an earlier instance: keep its bytes beside the journal, then cut them off.
 bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment) {
     QByteArray bytes(fragment, Qt::Uninitialized);
@@ -60,8 +42,8 @@ QByteArray idBytes(const QString& id) { return cp1251::encode(id); }
 bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
                   Durability durability) {
     const TJournalRecord copy = record;
-    std::unique_ptr<FileLock> lock;
-    if (!lockJournal(journalPath, dialogs, lock, error))
+    const std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalBusyText, error);
+    if (!lock)
         return false;
 
     const QByteArray name = QFile::encodeName(journalPath);
@@ -113,8 +95,8 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
                        QString* error) {
     if (!QFileInfo::exists(journalPath))
         return MarkResult::NoFile;
-    std::unique_ptr<FileLock> lock;
-    if (!lockJournal(journalPath, dialogs, lock, error))
+    const std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalBusyText, error);
+    if (!lock)
         return MarkResult::Failed;
 
     Fd fd(::open(QFile::encodeName(journalPath).constData(), O_RDWR | O_CLOEXEC));
