@@ -8,7 +8,6 @@
 #include "reference/ReferenceLists.h"
 #include "reports/ReportTables.h"
 
-#include <QDate>
 #include <QFileInfo>
 #include <QLocale>
 

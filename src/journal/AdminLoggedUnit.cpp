@@ -5,7 +5,6 @@
 #include "Session.h"
 #include "WindowPlacement.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>

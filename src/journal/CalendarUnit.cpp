@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>

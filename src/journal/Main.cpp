@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
