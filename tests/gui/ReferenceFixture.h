@@ -5,6 +5,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "TypeText.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -19,15 +20,7 @@
 // temporary data directory with its list, search field and add/change dialog found by name.
 namespace reftest {
 
-// QTest::keyClicks takes ASCII only; the rest is typed as keys carrying their text.
-inline void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+using ::typeText;
 
 inline QByteArray fileBytes(const QStringList& lines) {
     QByteArray b;

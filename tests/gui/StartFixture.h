@@ -3,6 +3,7 @@
 // A run of the program's start in a temporary directory: settings, journal and the clock are the test's.
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "TypeText.h"
 
 #include "journal/ProgramWindows.h"
 #include "journal/Session.h"
@@ -14,12 +15,6 @@
 #include <QTest>
 
 #include <memory>
-
-// Types text as key presses; QTest::keyClicks takes only ASCII.
-inline void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 struct StartFixture {
     QTemporaryDir dir;

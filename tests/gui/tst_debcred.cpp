@@ -6,6 +6,7 @@
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
+#include "TypeText.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,16 +23,6 @@ namespace {
 const QString kId1 = QStringLiteral("{00000000-0000-0000-0000-000000000001}");
 const QString kId2 = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
 const QString kId3 = QStringLiteral("{00000000-0000-0000-0000-000000000003}");
-
-// Types the text as key presses; QTest::keyClicks takes Latin-1 only.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 } // namespace
 
