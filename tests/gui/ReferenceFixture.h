@@ -16,18 +16,12 @@
 
 #include <memory>
 
-// What the tests of the two reference windows share: typing, the file's bytes, and one window over a
-// temporary data directory with its list, search field and add/change dialog found by name.
+// What the tests of the two reference windows share: one window over a temporary data directory with its
+// list, search field and add/change dialog found by name.
 namespace reftest {
 
 using ::typeText;
-
-inline QByteArray fileBytes(const QStringList& lines) {
-    QByteArray b;
-    for (const QString& l : lines)
-        b += tarvel::cp1251::encode(l) + "\r\n";
-    return b;
-}
+using testutil::listBytes;
 
 template <class Window> struct Fixture {
     QTemporaryDir dir;
@@ -42,7 +36,7 @@ template <class Window> struct Fixture {
         : path(filePath), listName(QLatin1String(list)) {
         session.DataDir = dir.path() + QLatin1Char('/');
         if (!lines.isEmpty())
-            testutil::writeFile((session.*path)(), fileBytes(lines));
+            testutil::writeFile((session.*path)(), listBytes(lines));
         w = std::make_unique<Window>(session, dialogs);
     }
 

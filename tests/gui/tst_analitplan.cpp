@@ -19,7 +19,7 @@
 
 namespace {
 
-using reftest::fileBytes;
+using reftest::listBytes;
 using reftest::typeText;
 
 struct Fixture : reftest::Fixture<TfmAnalitPlan> {
@@ -88,7 +88,7 @@ private slots:
         f.type(QStringLiteral("12"), QStringLiteral("Абрамов"));
         f.ok();
         // Written before the sort: the new line stands at the end of the file.
-        QCOMPARE(f.file(), fileBytes({kList[0], kList[1], QStringLiteral("12 = Абрамов")}));
+        QCOMPARE(f.file(), listBytes({kList[0], kList[1], QStringLiteral("12 = Абрамов")}));
         const QStringList sorted = {QStringLiteral("12 = Абрамов"), kList[0], kList[1]};
         QCOMPARE(f.session.AnalitPlanList, sorted);
         QCOMPARE(f.shown(), sorted);
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Аналитический справочник - добавить код"));
         QCOMPARE(f.session.AnalitPlanList, kList);
-        QCOMPARE(f.file(), fileBytes(kList));
+        QCOMPARE(f.file(), listBytes(kList));
     }
 
     void refusals_data() {
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.session.PickTarget, 3);
         QCOMPARE(f.session.AnalitPlanList, kList);
-        QCOMPARE(f.file(), fileBytes(kList));
+        QCOMPARE(f.file(), listBytes(kList));
     }
 
     void keyFilters() {
@@ -180,7 +180,7 @@ private slots:
         f.edPComment()->setText(QStringLiteral(" Сидоров"));
         f.ok();
         // The file holds the changed line at its old place, as written before the sort.
-        QCOMPARE(f.file(), fileBytes({QStringLiteral("3 = Сидоров"), lines[1], lines[2]}));
+        QCOMPARE(f.file(), listBytes({QStringLiteral("3 = Сидоров"), lines[1], lines[2]}));
         const QStringList sorted = {lines[1], QStringLiteral("3 = Сидоров"), lines[2]};
         QCOMPARE(f.session.AnalitPlanList, sorted);
         QCOMPARE(f.shown(), sorted);
@@ -219,13 +219,13 @@ private slots:
         if (refused) {
             QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Код 5  задействован в журнале операций!")});
             QCOMPARE(f.session.AnalitPlanList, lines);
-            QCOMPARE(f.file(), fileBytes(lines));
+            QCOMPARE(f.file(), listBytes(lines));
             return;
         }
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Удалить запись?\r\n5 = Ромашка")});
         QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Question);
         QCOMPARE(f.session.AnalitPlanList, QStringList{lines[0]});
-        QCOMPARE(f.file(), fileBytes({lines[0]}));
+        QCOMPARE(f.file(), listBytes({lines[0]}));
     }
 
     void deleteKeepsTheOrderWithoutSorting() {
@@ -239,7 +239,7 @@ private slots:
         f.action("ppmDelete")->trigger();
         const QStringList expected = {QStringLiteral("3 = Иванов"), QStringLiteral("9 = Антонов")};
         QCOMPARE(f.session.AnalitPlanList, expected);
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
     }
 
     void search_data() {
@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(f.edPComment()->text(), QStringLiteral("АбрамовА."));
         f.ok();
         QVERIFY(f.dialogs.entries.isEmpty());
-        QCOMPARE(f.file(), fileBytes({kList[0], kList[1], QStringLiteral("12 = АбрамовА.")}));
+        QCOMPARE(f.file(), listBytes({kList[0], kList[1], QStringLiteral("12 = АбрамовА.")}));
     }
 
     // No posting could carry such a code: its fields hold 1..65535 (0 is none).
@@ -413,7 +413,7 @@ private slots:
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.session.PickTarget, 3);
         QCOMPARE(f.session.AnalitPlanList, kList);
-        QCOMPARE(f.file(), fileBytes(kList));
+        QCOMPARE(f.file(), listBytes(kList));
     }
 
     // The values of the chart's targets, and the dialog's modes, never fill anything here.

@@ -23,7 +23,7 @@ using testutil::Posting;
 
 namespace {
 
-using reftest::fileBytes;
+using reftest::listBytes;
 using reftest::typeText;
 
 struct Fixture : reftest::Fixture<TfmPlanCount> {
@@ -132,7 +132,7 @@ private slots:
         const QStringList expected = {QStringLiteral("1 = a"), QStringLiteral("15 = Склад"), QStringLiteral("2 = c")};
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
         QVERIFY(f.dialogs.entries.isEmpty());
         QVERIFY(!f.dlg()->isVisible());
         QCOMPARE(f.session.PickTarget, 0);
@@ -148,7 +148,7 @@ private slots:
         f.edPComment()->setText(QStringLiteral("  Товары  "));
         f.ok();
         const QStringList expected = {QStringLiteral("1 = a"), QStringLiteral("7 =   Товары  ")};
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
     }
 
     void addOfAnExistingNumberIsRefused() {
@@ -287,7 +287,7 @@ private slots:
                                       QStringLiteral("52 = Валютные счета")};
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
         QVERIFY(!f.dlg()->isVisible());
         QVERIFY(f.edPCount()->isEnabled());
         QCOMPARE(f.session.PickTarget, 0);
@@ -349,7 +349,7 @@ private slots:
             QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Счет 51  задействован в журнале операций!")});
             QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
             QCOMPARE(f.session.PlanCountList, kChart);
-            QCOMPARE(f.file(), fileBytes(kChart));
+            QCOMPARE(f.file(), listBytes(kChart));
             return;
         }
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Удалить запись?\r\n51 = Расчетные счета")});
@@ -357,7 +357,7 @@ private slots:
         const QStringList expected = {kChart[0], kChart[2]};
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
     }
 
     void deleteSeesOnlyWhatTheLoadKept_data() {
@@ -391,7 +391,7 @@ private slots:
             QCOMPARE(f.session.PlanCountList, kChart);
         } else {
             QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Удалить запись?\r\n51 = Расчетные счета")});
-            QCOMPARE(f.file(), fileBytes({kChart[0], kChart[2]}));
+            QCOMPARE(f.file(), listBytes({kChart[0], kChart[2]}));
         }
     }
 
@@ -403,7 +403,7 @@ private slots:
         f.action("ppmDelete")->trigger();
         QCOMPARE(f.dialogs.entries.size(), 1);
         QCOMPARE(f.session.PlanCountList, kChart);
-        QCOMPARE(f.file(), fileBytes(kChart));
+        QCOMPARE(f.file(), listBytes(kChart));
     }
 
     void commandsOnALineThatHasGoneDoNothing() {
@@ -429,7 +429,7 @@ private slots:
         g.edPComment()->setText(QStringLiteral(" Новое"));
         g.ok();
         QCOMPARE(g.session.PlanCountList, (QStringList{kChart[0], kChart[2]}));
-        QCOMPARE(g.file(), fileBytes(kChart));
+        QCOMPARE(g.file(), listBytes(kChart));
     }
 
     void unwritableFileStopsWithAMessageNamingIt() {
@@ -641,7 +641,7 @@ private slots:
         QVERIFY(!f.dlg()->isVisible());
         QCOMPARE(f.session.PickTarget, 4);
         QVERIFY(!f.edPCount()->isEnabled());
-        QCOMPARE(f.file(), fileBytes(kChart));
+        QCOMPARE(f.file(), listBytes(kChart));
     }
 
     // A line end would split the line in the file: such a line could never be saved, nor any after it.
@@ -656,7 +656,7 @@ private slots:
         QVERIFY(f.dialogs.entries.isEmpty());
         const QStringList expected = {QStringLiteral("15 = Склад№1"), kChart[0], kChart[1], kChart[2]};
         QCOMPARE(f.session.PlanCountList, expected);
-        QCOMPARE(f.file(), fileBytes(expected));
+        QCOMPARE(f.file(), listBytes(expected));
     }
 
     // No posting could carry such an account: its fields hold 1..65535.
@@ -682,7 +682,7 @@ private slots:
         QCOMPARE(f.edPCount()->text(), number);
         QCOMPARE(f.session.PickTarget, 3);
         QCOMPARE(f.session.PlanCountList, kChart);
-        QCOMPARE(f.file(), fileBytes(kChart));
+        QCOMPARE(f.file(), listBytes(kChart));
 
         // The largest number a posting holds is taken.
         f.dialogs.clear();

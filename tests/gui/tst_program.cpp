@@ -45,13 +45,6 @@ template <class T> T* child(const QObject* parent, const QString& name) {
     return found;
 }
 
-void writeList(const QString& path, const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += tarvel::cp1251::encode(line) + "\r\n";
-    testutil::writeFile(path, bytes);
-}
-
 } // namespace
 
 class TestProgram : public QObject {
@@ -84,8 +77,8 @@ private:
                                  .analitDebet = 2,
                                  .id = QStringLiteral("{P2}"),
                                  .user = QStringLiteral("Петров")})});
-        writeList(f->dataDir() + tarvel::kPlanCountFileName, kChart);
-        writeList(f->dataDir() + tarvel::kAnalitPlanFileName, kAnalits);
+        testutil::writeFile(f->dataDir() + tarvel::kPlanCountFileName, testutil::listBytes(kChart));
+        testutil::writeFile(f->dataDir() + tarvel::kAnalitPlanFileName, testutil::listBytes(kAnalits));
         f->setToday(today);
         f->start();
     }

@@ -1,5 +1,6 @@
 #include "TestUtil.h"
 
+#include "ledger/TextCodec.h"
 #include "ledger/Work.h"
 
 #include <QFile>
@@ -66,6 +67,13 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
     Q_ASSERT(ok);
     Q_UNUSED(ok);
+}
+
+QByteArray listBytes(const QStringList& lines) {
+    QByteArray b;
+    for (const QString& l : lines)
+        b += tarvel::cp1251::encode(l) + "\r\n";
+    return b;
 }
 
 } // namespace testutil

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace testutil {
 
@@ -34,5 +35,7 @@ void writeJournal(const QString& path, const QList<TJournalRecord>& records);
 QList<TJournalRecord> readJournal(const QString& path);
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// A reference list as its file holds it: Windows-1251 lines, each ended by CR LF.
+QByteArray listBytes(const QStringList& lines);
 
 } // namespace testutil
