@@ -60,14 +60,6 @@ QString dateInputMask(const QLocale& locale) {
     return QStringLiteral("99") + s + QStringLiteral("99") + s + QStringLiteral("00; ");
 }
 
-QString accountMissingText(const QString& text) {
-    return QStringLiteral("Счет ") + text + QStringLiteral(" в справочнике счетов отсутствует!");
-}
-
-QString analitMissingText(const QString& text) {
-    return QStringLiteral("Код ") + text + QStringLiteral(" в справочнике контрагентов отсутствует!");
-}
-
 QString accountOutOfRangeText(const QString& text) {
     return QStringLiteral("Счет ") + text + QStringLiteral(" недопустим!\r\nНомер счета должен быть от 0 до 65535.");
 }

@@ -31,8 +31,6 @@ QChar dateSeparator(const QLocale& locale = QLocale());
 // The input mask of the date edits: two digits, separator, two digits, separator, two digits; blanks shown.
 QString dateInputMask(const QLocale& locale = QLocale());
 
-QString accountMissingText(const QString& text);
-QString analitMissingText(const QString& text);
 QString accountOutOfRangeText(const QString& text);
 QString analitOutOfRangeText(const QString& text);
 

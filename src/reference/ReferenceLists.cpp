@@ -284,6 +284,14 @@ bool AccountInUse(const TJournalList& journal, const QString& text) { return inU
 
 bool AnalitInUse(const TJournalList& journal, const QString& text) { return inUse(journal, text, Side::Analit); }
 
+QString accountMissingText(const QString& text) {
+    return QStringLiteral("Счет ") + text + QStringLiteral(" в справочнике счетов отсутствует!");
+}
+
+QString analitMissingText(const QString& text) {
+    return QStringLiteral("Код ") + text + QStringLiteral(" в справочнике контрагентов отсутствует!");
+}
+
 int SearchAccount(const QStringList& planCount, const QString& text) {
     for (int i = 0; i < planCount.size(); ++i)
         if (LineCode(planCount.at(i)).left(text.size()) == text)

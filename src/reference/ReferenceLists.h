@@ -43,6 +43,10 @@ bool AnalitExists(const QStringList& analitPlan, const QString& text);
 bool AccountInUse(const TJournalList& journal, const QString& text);
 bool AnalitInUse(const TJournalList& journal, const QString& text);
 
+// What the posting window and the report dialogs say of a number the list does not hold, as typed.
+QString accountMissingText(const QString& text);
+QString analitMissingText(const QString& text);
+
 // Incremental searches of the reference windows; they never fail.
 int SearchAccount(const QStringList& planCount, const QString& text);
 int SearchAnalit(const QStringList& analitPlan, const QString& text);

@@ -71,21 +71,13 @@ namespace {
 
 const QString kNoSideText = QStringLiteral("Следует указать дебет или кредит счета!");
 
-QString noAccountText(const QString& text) {
-    return QStringLiteral("Счет ") + text + QStringLiteral(" в справочнике счетов отсутствует!");
-}
-
-QString noCounterpartyText(const QString& text) {
-    return QStringLiteral("Код ") + text + QStringLiteral(" в справочнике контрагентов отсутствует!");
-}
-
 } // namespace
 
 QString CheckAccountReport(const QStringList& planCount, const QString& accountText, SideFlags flags) {
     if (!flags.debit && !flags.credit)
         return kNoSideText;
     if (!AccountExists(planCount, accountText))
-        return noAccountText(accountText);
+        return accountMissingText(accountText);
     return {};
 }
 
@@ -95,7 +87,7 @@ QString CheckCounterpartyCard(const QStringList& analitPlan, const QString& code
     if (codeText.trimmed().isEmpty())
         return QStringLiteral("Выберите код контрагента!");
     if (!AnalitExists(analitPlan, codeText))
-        return noCounterpartyText(codeText);
+        return analitMissingText(codeText);
     return {};
 }
 
@@ -106,8 +98,8 @@ QString CheckCorrespondenceReport(const QStringList& planCount, const QStringLis
         return kNoSideText;
     const auto check = [&](bool isAccount, const QString& text) -> QString {
         if (isAccount)
-            return AccountExists(planCount, text) ? QString() : noAccountText(text);
-        return AnalitExists(analitPlan, text) ? QString() : noCounterpartyText(text);
+            return AccountExists(planCount, text) ? QString() : accountMissingText(text);
+        return AnalitExists(analitPlan, text) ? QString() : analitMissingText(text);
     };
     const QString source = check(sourceIsAccount, sourceText);
     if (!source.isEmpty())
