@@ -117,7 +117,7 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     connect(m_analitDebetButton, &QPushButton::clicked, this, [pick] { pick(1, true); });
     connect(m_analitCreditButton, &QPushButton::clicked, this, [pick] { pick(2, true); });
 
-    m_data->setText(m_session.today().toString(QStringLiteral("dd.MM.yy")));
+    m_data->setText(tarvel::formatDate(m_session.today()));
     m_sum->setText(zeroSum());
 }
 
@@ -127,7 +127,7 @@ void TfmDoDebCred::setPickersEnabled(bool enabled) {
 }
 
 void TfmDoDebCred::clearFields() {
-    m_data->setText(m_session.today().toString(QStringLiteral("dd.MM.yy")));
+    m_data->setText(tarvel::formatDate(m_session.today()));
     m_sum->setText(zeroSum());
     for (QLineEdit* e : {m_numDoc, m_debet, m_credit, m_comment, m_analitDebet, m_analitCredit})
         e->clear();
@@ -186,7 +186,7 @@ bool TfmDoDebCred::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmDoDebCred::SpeedButton1Click() {
     if (m_calendar && m_calendar->pick())
-        m_data->setText(m_calendar->date().toString(QStringLiteral("dd.MM.yy")));
+        m_data->setText(tarvel::formatDate(m_calendar->date()));
 }
 
 void TfmDoDebCred::putAccount(int target, const QString& number) {

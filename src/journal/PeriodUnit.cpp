@@ -37,8 +37,6 @@ const QString kNotStored =
 
 const QString kReady = QStringLiteral("Готово...");
 
-QString dayText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yy")); }
-
 } // namespace
 
 TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
@@ -158,7 +156,7 @@ void TfmPeriod::pickInto(QLineEdit* edit, bool workPeriod) {
         return;
     }
     if (m_calendar && m_calendar->pick())
-        edit->setText(dayText(m_calendar->date()));
+        edit->setText(tarvel::formatDate(m_calendar->date()));
 }
 
 void TfmPeriod::BitBtn1Click() {

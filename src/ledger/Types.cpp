@@ -43,16 +43,15 @@ QTime timeOf(TDateTime value) {
 
 TDateTime dateOnly(TDateTime value) { return std::trunc(value); }
 
-QString formatDate(TDateTime value) {
-    const QDate d = dateOf(value);
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yy")) : QString();
-}
+QString formatDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yy")); }
+
+QString formatDate(TDateTime value) { return formatDate(dateOf(value)); }
 
 QString formatDateTime(TDateTime value) {
     const QDate d = dateOf(value);
     if (!d.isValid())
         return QString();
-    return d.toString(QStringLiteral("dd.MM.yy")) + QLatin1Char(' ') + timeOf(value).toString(QStringLiteral("hh:mm:ss"));
+    return formatDate(d) + QLatin1Char(' ') + timeOf(value).toString(QStringLiteral("hh:mm:ss"));
 }
 
 QDate parseDate(const QString& text, const QDate& today) {

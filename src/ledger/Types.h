@@ -55,6 +55,7 @@ TDateTime dateOnly(TDateTime value);
 bool isValidDateTime(TDateTime value);
 
 QString formatDate(TDateTime value);     // "dd.mm.yy"
+QString formatDate(const QDate& date);   // "dd.mm.yy", empty for an invalid date
 QString formatDateTime(TDateTime value); // "dd.mm.yy hh:mm:ss"
 
 // Reads "dd.mm.yy" (any single non-digit separator, blanks around it allowed), a two-digit year in the
