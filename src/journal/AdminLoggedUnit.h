@@ -12,7 +12,6 @@ class TfmAdminLogged : public QWidget {
 public:
     explicit TfmAdminLogged(Session& session, QWidget* parent = nullptr);
 
-    bool adminNameGiven() const { return m_adminNameGiven; }
     // Shows the window centred, with an empty edit holding the focus.
     void showForName();
 

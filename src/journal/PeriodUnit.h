@@ -23,7 +23,6 @@ public:
     void setCalendar(TfmCalendar* calendar) { m_calendar = calendar; }
     // Period closing keeps the start of the working period fixed while it shows the window.
     void setStartLocked(bool locked) { m_startLocked = locked; }
-    bool startLocked() const { return m_startLocked; }
 
     // How the journal is read again after a change of the working period. The main window passes its
     // own, which lets go of the grid's rows first; by default the list is loaded directly.
