@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -89,8 +88,7 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
 bool TfmCalendar::pick() {
     // Above the window that asks for the date, though that one stays on top.
     QWidget* asking = QApplication::activeWindow();
-    winId();
-    windowHandle()->setTransientParent(asking && asking != this ? asking->windowHandle() : nullptr);
+    setTransientOwner(this, asking != this ? asking : nullptr);
     // A dialog that belongs to a window is centred over it; this one goes to the middle of the screen.
     centreOnScreen(this);
     return exec() == QDialog::Accepted;

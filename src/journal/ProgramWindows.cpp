@@ -9,6 +9,7 @@
 #include "MainMenu.h"
 #include "PeriodUnit.h"
 #include "Session.h"
+#include "WindowPlacement.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -31,14 +31,12 @@ void bringForward(QWidget* window) {
     window->activateWindow();
 }
 
-// The window manager keeps a window above the one it belongs to (its transient parent), also above a
-// window that stays on top. A window opened from the posting window belongs to it; opened from elsewhere
-// it belongs to its parent widget again, or to nothing.
+// A window opened from the posting window belongs to it; opened from elsewhere it belongs to its parent
+// widget again, or to nothing.
 void belongTo(QWidget* window, QWidget* owner) {
     if (!owner || !owner->isVisible())
         owner = window->parentWidget();
-    window->winId();
-    window->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+    setTransientOwner(window, owner);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 // Centres a window on its screen, not over the window it belongs to.
 inline void centreOnScreen(QWidget* window) {
@@ -14,4 +15,11 @@ inline void centreOnScreen(QWidget* window) {
         window->adjustSize();
     const QRect area = screen->availableGeometry();
     window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+// The window manager keeps a window above the one it belongs to (its transient parent), even above a
+// window that stays on top. Null owner: it belongs to no window.
+inline void setTransientOwner(QWidget* window, QWidget* owner) {
+    window->winId();
+    window->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
 }
