@@ -2,6 +2,7 @@
 #include "CliCommon.h"
 #include "CliCommands.h"
 
+#include "ledger/FileUtil.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Work.h"
 
@@ -9,10 +10,7 @@
 #include <QHash>
 #include <QUuid>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,7 +22,7 @@ namespace {
 int openJournal(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        err(QStringLiteral("Не удается открыть %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        err(fileutil::systemError(QStringLiteral("Не удается открыть"), path));
     return fd;
 }
 
