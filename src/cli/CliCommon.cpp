@@ -17,6 +17,11 @@ void err(const QString& text) {
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
+int refuse(const QString& text) {
+    err(text);
+    return Refused;
+}
+
 QString tsvEscape(const QString& text) {
     QString s;
     s.reserve(text.size());
@@ -124,6 +129,21 @@ bool RetryingDialogs::question(const QString& text) {
     }
     m_gaveUpOn = text;
     return false;
+}
+
+int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    RetryingDialogs dialogs;
+    QString error;
+    switch (LoadJournal(list, dir + kJournalFileName, workStart, workEnd, mode, dialogs, &error)) {
+    case LoadResult::Cancelled:
+        return refuse(QStringLiteral("База недоступна!"));
+    case LoadResult::Failed:
+        return refuse(error);
+    case LoadResult::Loaded:
+    case LoadResult::NoFile:
+        break;
+    }
+    return Ok;
 }
 
 } // namespace tarvel::cli

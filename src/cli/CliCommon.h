@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledger/JournalRecord.h"
+#include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 
 #include <QHash>
@@ -13,6 +14,8 @@ enum ExitCode { Ok = 0, Refused = 1, Usage = 2 };
 
 void out(const QString& text); // UTF-8 on stdout
 void err(const QString& text); // UTF-8 on stderr, with a line end
+// The text on stderr; the exit code of a command that was refused.
+int refuse(const QString& text);
 
 // The dump form of records: a header line, then one line per record, tab-separated.
 QString recordTsvHeader();
@@ -53,5 +56,9 @@ private:
     int m_retries = 0;
     QString m_gaveUpOn;
 };
+
+// The journal of the data directory as the program loads it, a busy one tried again a few times. Ok, or
+// Refused with the reason told on stderr; a journal that cannot be converted throws as LoadJournal does.
+int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode);
 
 } // namespace tarvel::cli

@@ -55,21 +55,11 @@ int journalCommand(const QStringList& args) {
         return usage(error);
 
     TJournalList list;
-    RetryingDialogs dialogs;
-    LoadResult result;
     try {
-        result = LoadJournal(list, dir + kJournalFileName, workStart, workEnd, mode, dialogs, &error);
+        if (loadDataJournal(list, dir, workStart, workEnd, mode) != Ok)
+            return Refused;
     } catch (const Error& e) {
-        err(e.text());
-        return Refused;
-    }
-    if (result == LoadResult::Cancelled) {
-        err(QStringLiteral("База недоступна!"));
-        return Refused;
-    }
-    if (result == LoadResult::Failed) {
-        err(error);
-        return Refused;
+        return refuse(e.text());
     }
 
     QString text = recordTsvHeader();

@@ -22,11 +22,6 @@ const QString kPostUsage = QStringLiteral(
     "         [--work С ПО]");
 
 
-int refuse(const QString& text) {
-    err(text);
-    return Refused;
-}
-
 } // namespace
 
 int postCommand(const QStringList& args) {

@@ -28,11 +28,6 @@ int usage(const QString& text) {
     return Usage;
 }
 
-int refuse(const QString& text) {
-    err(text);
-    return Refused;
-}
-
 // RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
@@ -151,13 +146,8 @@ int reportCommand(const QStringList& args) {
     ReportResult result;
     try {
         TJournalList list;
-        RetryingDialogs dialogs;
-        const LoadResult loaded =
-            LoadJournal(list, dir + kJournalFileName, workStart, workEnd, LoadMode::Live, dialogs, &error);
-        if (loaded == LoadResult::Cancelled)
-            return refuse(QStringLiteral("База недоступна!"));
-        if (loaded == LoadResult::Failed)
-            return refuse(error);
+        if (loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live) != Ok)
+            return Refused;
         QStringList planCount, analitPlan;
         LoadPlanCount(planCount, dir + kPlanCountFileName);
         LoadAnalitPlan(analitPlan, dir + kAnalitPlanFileName);
