@@ -24,7 +24,6 @@ public:
         m_targets[pickTarget] = std::move(fill);
         return true;
     }
-    void remove(int pickTarget) { m_targets.erase(pickTarget); }
     bool has(int pickTarget) const { return m_targets.count(pickTarget) != 0; }
 
     // Writes the number into the target of the value; false when nothing waits under it.
