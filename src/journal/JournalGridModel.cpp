@@ -12,8 +12,6 @@ const char* const kCaptions[JournalGridModel::ColumnCount] = {
     "Дата", "Документ", "Дебет", "Кредит", "Сумма", "Комментарий", "НаимДТ", "НаимКТ", "Оператор", "",
 };
 
-QString counterpartyText(quint16 code) { return code == 0 ? QString() : QString::number(code); }
-
 } // namespace
 
 JournalGridModel::JournalGridModel(const Session& session, QObject* parent)
@@ -78,9 +76,9 @@ QString JournalGridModel::cellText(int row, int column) const {
     case ColComment:
         return r->Comment.text();
     case ColAnalitDebet:
-        return counterpartyText(r->AnalitDebet);
+        return tarvel::formatAnalit(r->AnalitDebet);
     case ColAnalitCredit:
-        return counterpartyText(r->AnalitCredit);
+        return tarvel::formatAnalit(r->AnalitCredit);
     case ColUser:
         return r->User.text();
     case ColID:

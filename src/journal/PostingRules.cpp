@@ -83,8 +83,8 @@ PostingInput inputFromRecord(const TJournalRecord& record, const QLocale& locale
     in.numDoc = record.NumDoc.text();
     in.debet = QString::number(record.Debet);
     in.credit = QString::number(record.Credit);
-    in.analitDebet = record.AnalitDebet ? QString::number(record.AnalitDebet) : QString();
-    in.analitCredit = record.AnalitCredit ? QString::number(record.AnalitCredit) : QString();
+    in.analitDebet = formatAnalit(record.AnalitDebet);
+    in.analitCredit = formatAnalit(record.AnalitCredit);
     in.sum = FormatEditAmount(record.sum().toLongDouble(), locale);
     in.comment = record.Comment.text();
     return in;

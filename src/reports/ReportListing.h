@@ -17,9 +17,6 @@ inline QString money(Real48 value) { return FormatMoney(value.toLongDouble()); }
 inline bool positive(Real48 value) { return value.toDouble() > 0; }
 inline bool negative(Real48 value) { return value.toDouble() < 0; }
 
-// A counterparty code as the grids show it: empty for none.
-inline QString codeText(std::uint16_t code) { return code == 0 ? QString() : QString::number(code); }
-
 // A whole number that fits 32 bits, blanks around it allowed; otherwise ConvertError quoting the text.
 int toInt32(const QString& text);
 

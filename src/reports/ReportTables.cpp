@@ -26,8 +26,8 @@ void fillPostingColumns(QStringList& row, const TJournalRecord& r) {
     row[1] = r.NumDoc.text();
     row[2] = QString::number(r.Debet);
     row[3] = QString::number(r.Credit);
-    row[7] = codeText(r.AnalitDebet);
-    row[8] = codeText(r.AnalitCredit);
+    row[7] = formatAnalit(r.AnalitDebet);
+    row[8] = formatAnalit(r.AnalitCredit);
     row[9] = r.Comment.text();
     row[kIdColumn] = r.ID.text();
 }
