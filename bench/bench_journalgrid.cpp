@@ -9,6 +9,7 @@
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/WebDeCoder.h"
+#include "NoDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,13 +33,6 @@ namespace {
 constexpr int kRecords = 1'000'000;
 constexpr int kDays = 1000; // a thousand postings a day
 constexpr int kReportDays = 100;
-
-class NoDialogs : public UserDialogs {
-public:
-    void information(const QString&) override {}
-    bool question(const QString&) override { return false; }
-    void error(const QString&) override {}
-};
 
 TDateTime firstDay() { return tarvel::dateToDateTime(QDate(2022, 1, 1)); }
 

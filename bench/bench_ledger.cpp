@@ -2,6 +2,7 @@
 #include "ledger/Real48.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
+#include "NoDialogs.h"
 
 #include <QTemporaryDir>
 
@@ -10,13 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NoDialogs : public UserDialogs {
-public:
-    void information(const QString&) override {}
-    bool question(const QString&) override { return false; }
-    void error(const QString&) override {}
-};
 
 void BM_Real48FromDouble(benchmark::State& state) {
     double v = 1234.56;

@@ -4,6 +4,7 @@
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
+#include "NoDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,13 +66,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRecords = 1'000'000;
 constexpr int kGroups = 150'000;
-
-class NoDialogs : public UserDialogs {
-public:
-    void information(const QString&) override {}
-    bool question(const QString&) override { return false; }
-    void error(const QString&) override {}
-};
 
 TDateTime workStart() { return tarvel::dateToDateTime(QDate(2025, 1, 1)); }
 TDateTime workEnd() { return tarvel::dateToDateTime(QDate(2025, 12, 31)) + tarvel::kEndOfDay; }
