@@ -101,6 +101,8 @@ void TestCliJournal::busyJournalRetriedUntilFree() {
                                          QStringLiteral("--work"), QStringLiteral("01.01.26"), QStringLiteral("31.01.26")});
     QVERIFY(p.waitForStarted());
     QThread::msleep(300);
+    // Still waiting while the other instance holds the journal: it neither read past the lock nor gave up.
+    QCOMPARE(p.state(), QProcess::Running);
     other.reset();
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitCode(), 0);
