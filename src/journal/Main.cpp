@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include "ColumnWidths.h"
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// Fixed widths of the journal columns; "Комментарий" takes the rest.
+// The layout widths of the journal columns; "Комментарий" takes the rest.
 constexpr int kFixedWidths[JournalGridModel::ColumnCount] = {60, 65, 60, 60, 100, 0, 60, 60, 0, 0};
 constexpr int kOperatorWidth = 80;
 
@@ -93,11 +94,6 @@ void TfmMain::buildGrid() {
     // Always there, so that the room of the comment column does not change with the number of rows.
     sgJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sgJournal->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // The column widths are those of a grid in an 8-point font; its texts must fit them.
-    QFont cells = sgJournal->font();
-    cells.setPixelSize(11);
-    sgJournal->setFont(cells);
-
     // One height for every row, known without looking at any row: the end of a long journal is at hand.
     QHeaderView* rows = sgJournal->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -134,13 +130,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfmMain::setColumnWidth(int column, int width) {
-    // A hidden column keeps its texts; the commands read the ID column.
-    sgJournal->setColumnHidden(column, width <= 0);
-    if (width > 0)
-        sgJournal->setColumnWidth(column, width);
-}
-
 void TfmMain::LayoutJournalGrid() {
     lbCaption->adjustSize();
     lbPeriod->adjustSize();
@@ -149,17 +138,16 @@ void TfmMain::LayoutJournalGrid() {
 
     int fixed = 0;
     for (int c = 0; c < JournalGridModel::ColumnCount; ++c) {
-        int w = kFixedWidths[c];
-        if (c == JournalGridModel::ColUser)
-            w = m_session.AdminMode ? kOperatorWidth : 0;
-        if (c != JournalGridModel::ColComment) {
-            setColumnWidth(c, w);
-            if (c != JournalGridModel::ColID)
-                fixed += w;
-        }
+        if (c == JournalGridModel::ColComment)
+            continue;
+        const int w = c == JournalGridModel::ColUser && m_session.AdminMode ? kOperatorWidth : kFixedWidths[c];
+        tarvel::setLayoutColumnWidth(sgJournal, c, w);
+        if (!sgJournal->isColumnHidden(c))
+            fixed += sgJournal->columnWidth(c);
     }
     // Before the window is first shown the table has no real size yet; the resize on showing lays it out.
-    setColumnWidth(JournalGridModel::ColComment, std::max(1, sgJournal->viewport()->width() - fixed - 8));
+    sgJournal->setColumnHidden(JournalGridModel::ColComment, false);
+    sgJournal->setColumnWidth(JournalGridModel::ColComment, std::max(1, sgJournal->viewport()->width() - fixed - 8));
 
     selectEmptyRow();
 }

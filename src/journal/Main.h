@@ -74,7 +74,6 @@ private:
     void FormShow();
     void sgJournalDblClick(const QModelIndex& index);
     void mmMainClick();
-    void setColumnWidth(int column, int width);
 
     Session& m_session;
     UserDialogs& m_dialogs;

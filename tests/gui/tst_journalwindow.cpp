@@ -2,6 +2,7 @@
 // posting by its ID, the double-click and the return to the journal view.
 #include "StartFixture.h"
 
+#include "journal/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
@@ -129,18 +130,23 @@ private slots:
         QCOMPARE(grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
+    // The widths are scaled to the font: amounts of a billion, five-digit codes and names of 15 letters fit.
     void widestTextsFitTheirColumns() {
-        start({record({.date = QStringLiteral("28.03.2024"), .debet = 65535, .credit = 65535, .sum = 99999999.99,
-                       .analitDebet = 65535, .analitCredit = 65535, .user = QStringLiteral("Сидоренко"),
-                       .numDoc = QStringLiteral("ПП-2024/03-0815")})});
+        start({record({.date = QStringLiteral("28.03.2024"), .debet = 65535, .credit = 65535,
+                       .sum = -1234567890.99, .analitDebet = 65535, .analitCredit = 65535,
+                       .user = QStringLiteral("Константинопол")}),
+               record({.date = QStringLiteral("29.03.2024"), .debet = 1, .credit = 2, .sum = 1,
+                       .user = QStringLiteral("Кузнецова-Южная")})});
         showWindow(QSize(1000, 600));
         const QFontMetrics fm(grid()->font());
         const int margin = grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
         f->session.AdminMode = true;
         main().LayoutJournalGrid();
         for (int c : {0, 2, 3, 4, 6, 7, 8}) {
-            const QString text = cell(0, c);
-            QVERIFY2(fm.horizontalAdvance(text) + 2 * margin < grid()->columnWidth(c), qPrintable(text));
+            for (int row : {0, 1}) {
+                const QString text = cell(row, c);
+                QVERIFY2(fm.horizontalAdvance(text) + 2 * margin < grid()->columnWidth(c), qPrintable(text));
+            }
             const QString caption = model().headerData(c, Qt::Horizontal).toString();
             QVERIFY2(fm.horizontalAdvance(caption) + 2 * margin < grid()->columnWidth(c), qPrintable(caption));
         }
@@ -150,18 +156,24 @@ private slots:
         start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1}),
                record({.date = QStringLiteral("11.03.2024"), .debet = 50, .credit = 51, .sum = 2})});
         showWindow(QSize(900, 500));
-        const int widths[] = {60, 65, 60, 60, 100, -1, 60, 60, 0, 0};
-        for (int c = 0; c < 10; ++c)
-            if (widths[c] >= 0)
-                QCOMPARE(grid()->columnWidth(c), widths[c]);
-        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - 473);
+        const int layout[] = {60, 65, 60, 60, 100, -1, 60, 60, 0, 0};
+        int fixed = 0;
+        for (int c = 0; c < 10; ++c) {
+            if (layout[c] < 0)
+                continue;
+            const int width = tarvel::scaledWidth(layout[c], grid()->font());
+            QCOMPARE(grid()->columnWidth(c), width);
+            QCOMPARE(grid()->isColumnHidden(c), width == 0);
+            fixed += width;
+        }
+        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - fixed - 8);
 
         // The user's own widths and selection go with the next resize.
         grid()->setColumnWidth(1, 200);
         grid()->setCurrentIndex(model().index(0, 3));
         showWindow(QSize(1100, 600));
-        QCOMPARE(grid()->columnWidth(1), 65);
-        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - 473);
+        QCOMPARE(grid()->columnWidth(1), tarvel::scaledWidth(65, grid()->font()));
+        QCOMPARE(grid()->columnWidth(5), grid()->viewport()->width() - fixed - 8);
         QCOMPARE(grid()->currentIndex(), model().index(2, 0));
 
         auto* caption = main().findChild<QLabel*>(QStringLiteral("lbCaption"));
@@ -175,8 +187,9 @@ private slots:
         const int operatorComment = grid()->columnWidth(5);
         f->session.AdminMode = true;
         main().LayoutJournalGrid();
-        QCOMPARE(grid()->columnWidth(8), 80);
-        QCOMPARE(grid()->columnWidth(5), operatorComment - 80);
+        const int operatorWidth = tarvel::scaledWidth(80, grid()->font());
+        QCOMPARE(grid()->columnWidth(8), operatorWidth);
+        QCOMPARE(grid()->columnWidth(5), operatorComment - operatorWidth);
         QCOMPARE(grid()->columnWidth(9), 0);
         // The hidden ID column still carries its text.
         QVERIFY(!cell(0, 9).isEmpty());

@@ -2,6 +2,7 @@
 #include "StartFixture.h"
 
 #include "journal/AdminLoggedUnit.h"
+#include "journal/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
@@ -119,6 +120,15 @@ private slots:
         QCOMPARE(f->session.ReportStart, testutil::dt(QStringLiteral("15.03.2024")));
     }
 
+    // The room the other columns take from the comment, without the operator column; the comment keeps
+    // at least 1 on a narrow screen.
+    int fixedColumns() {
+        int sum = 0;
+        for (int width : {60, 65, 60, 60, 100, 60, 60})
+            sum += tarvel::scaledWidth(width, main().journalGrid()->font());
+        return sum + 8;
+    }
+
     void operatorLogin() {
         startWithPeriod();
         QSignalSpy period(&main(), &TfmMain::periodWindowRequested);
@@ -131,7 +141,7 @@ private slots:
         QVERIFY(!admin().isVisible());
         QCOMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColUser), 0);
         QTRY_COMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColComment),
-                     main().journalGrid()->viewport()->width() - 465 - 8);
+                     std::max(1, main().journalGrid()->viewport()->width() - fixedColumns()));
         QVERIFY(!main().menu().mmData->menuAction()->isVisible());
         QVERIFY(!main().menu().mmPassword->isVisible());
         QCoreApplication::processEvents();
@@ -197,13 +207,14 @@ private slots:
         QVERIFY(!admin().isVisible());
         QVERIFY(f->session.AdminMode);
         QCOMPARE(f->session.OperatorName, QStringLiteral("Главный бухгалт"));
-        QCOMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColUser), 80);
+        const int operatorWidth = tarvel::scaledWidth(80, main().journalGrid()->font());
+        QCOMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColUser), operatorWidth);
         QVERIFY(main().menu().mmData->menuAction()->isVisible());
         QVERIFY(main().menu().mmPassword->isVisible());
         QCoreApplication::processEvents();
-        // The comment gives the operator column its 80.
+        // The comment gives the operator column its room.
         QTRY_COMPARE(main().journalGrid()->columnWidth(JournalGridModel::ColComment),
-                     main().journalGrid()->viewport()->width() - 465 - 80 - 8);
+                     std::max(1, main().journalGrid()->viewport()->width() - fixedColumns() - operatorWidth));
         QCOMPARE(f->ended, 0);
         QVERIFY(f->dialogs.entries.isEmpty());
     }

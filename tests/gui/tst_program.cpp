@@ -5,6 +5,7 @@
 
 #include "journal/AdminLoggedUnit.h"
 #include "journal/CalendarUnit.h"
+#include "journal/ColumnWidths.h"
 #include "journal/DebCredUnit.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
@@ -416,8 +417,11 @@ private slots:
         start();
         logIn(QStringLiteral("Иванов"));
         const int numDoc = grid()->columnWidth(JournalGridModel::ColNumDoc);
-        QCOMPARE(numDoc, 65);
-        const auto widen = [this] { grid()->horizontalHeader()->resizeSection(JournalGridModel::ColNumDoc, 140); };
+        QCOMPARE(numDoc, tarvel::scaledWidth(65, grid()->font()));
+        const int widened = numDoc + 75;
+        const auto widen = [this, widened] {
+            grid()->horizontalHeader()->resizeSection(JournalGridModel::ColNumDoc, widened);
+        };
 
         widen();
         selectPosting(QStringLiteral("{P1}"));
@@ -425,13 +429,13 @@ private slots:
         main().menu().ppmDelete->trigger();
         QVERIFY(testutil::readJournal(journalPath())[0].deleted());
         QCOMPARE(shownIds(), QStringList{"{P2}"});
-        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 140);
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), widened);
         QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
 
         main().menu().mmPeriod->trigger();
         clickOk(&w().period());
         QVERIFY(!w().period().isVisible());
-        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 140);
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), widened);
         QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
 
         main().menu().mmNewItem->trigger();
@@ -439,7 +443,7 @@ private slots:
                     QString());
         clickOk(&post());
         QCOMPARE(shownIds().size(), 2);
-        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), 65);
+        QCOMPARE(grid()->columnWidth(JournalGridModel::ColNumDoc), numDoc);
     }
 
     // Postings of one second: the change start's sort turns them round; the grid follows the new order and
