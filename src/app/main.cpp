@@ -1,5 +1,6 @@
 #include "journal/MessageBoxDialogs.h"
 #include "journal/ProgramWindows.h"
+#include "journal/QtTranslations.h"
 #include "journal/Session.h"
 #include "ledger/Money.h"
 #include "ledger/RegistryUnit.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    installQtTranslations(app);
     // The title is the application's name, which applicationDisplayName() then returns. Set as the
     // display name, Qt would append it to every window's caption ("... — Тарвел+"), and the captions
     // are the program's own.

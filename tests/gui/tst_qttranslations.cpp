@@ -1,0 +1,60 @@
+// Qt's own texts in the program's windows are Russian once Qt's translations are installed.
+#include "journal/MessageBoxDialogs.h"
+#include "journal/QtTranslations.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+class TestQtTranslations : public QObject {
+    Q_OBJECT
+
+    static QStringList texts(const QList<QAbstractButton*>& buttons) {
+        QStringList out;
+        for (const QAbstractButton* b : buttons)
+            out << b->text();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(installQtTranslations(*qApp)); }
+
+    void questionBoxButtons() {
+        MessageBoxDialogs dialogs;
+        QStringList seen;
+        bool clicked = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = texts(box->buttons());
+            if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) {
+                cancel->click();
+                clicked = true;
+            }
+        });
+        QVERIFY(!dialogs.question(QStringLiteral("Удалить проводку?")));
+        QVERIFY(clicked);
+        seen.sort();
+        QCOMPARE(seen, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+    }
+
+    void editContextMenu() {
+        QLineEdit edit(QStringLiteral("51"));
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList seen;
+        for (const QAction* a : menu->actions())
+            if (!a->isSeparator())
+                seen << a->text().section(u'\t', 0, 0);
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("&Отменить действие"), QStringLiteral("&Повторить действие"),
+                              QStringLiteral("&Вырезать"), QStringLiteral("&Копировать"), QStringLiteral("В&ставить"),
+                              QStringLiteral("Удалить"), QStringLiteral("Выделить всё")}));
+    }
+};
+
+QTEST_MAIN(TestQtTranslations)
+#include "tst_qttranslations.moc"
