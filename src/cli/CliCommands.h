@@ -10,5 +10,9 @@ int checkCommand(const QStringList& args);
 int journalCommand(const QStringList& args);
 int postCommand(const QStringList& args);
 int reportCommand(const QStringList& args);
+int closeCommand(const QStringList& args);
+int purgeCommand(const QStringList& args);
+int archiveCommand(const QStringList& args);
+int initCommand(const QStringList& args);
 
 } // namespace tarvel::cli

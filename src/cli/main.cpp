@@ -13,7 +13,11 @@ const QString kUsage = QStringLiteral("Использование: tarvel-cli К
                                       "  check ФАЙЛ    проверка файла журнала\n"
                                       "  journal ...   журнал рабочего периода, как его загружает программа\n"
                                       "  post ...      новая проводка в журнал каталога данных\n"
-                                      "  report ...    отчет за период отчетности в виде TSV или CSV");
+                                      "  report ...    отчет за период отчетности в виде TSV или CSV\n"
+                                      "  close ...     закрытие периода\n"
+                                      "  purge ...     очистка базы от удаленных и измененных проводок\n"
+                                      "  archive ...   архивная копия базы данных\n"
+                                      "  init КАТАЛОГ  новая пустая база данных");
 
 } // namespace
 
@@ -26,6 +30,10 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("journal"), tarvel::cli::journalCommand},
         {QStringLiteral("post"), tarvel::cli::postCommand},
         {QStringLiteral("report"), tarvel::cli::reportCommand},
+        {QStringLiteral("close"), tarvel::cli::closeCommand},
+        {QStringLiteral("purge"), tarvel::cli::purgeCommand},
+        {QStringLiteral("archive"), tarvel::cli::archiveCommand},
+        {QStringLiteral("init"), tarvel::cli::initCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);
     const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());

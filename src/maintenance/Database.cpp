@@ -1,0 +1,151 @@
+#include "Database.h"
+
+#include "NewFile.h"
+#include "PeriodClosing.h"
+
+#include "journal/Session.h"
+#include "ledger/FileLock.h"
+#include "ledger/FileUtil.h"
+#include "ledger/Loading.h"
+#include "ledger/RegistryUnit.h"
+#include "reference/ReferenceLists.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tarvel {
+
+using namespace fileutil;
+
+namespace {
+
+// The journal read under its lock, so that no append of another instance is copied half.
+FileCopy copyJournal(const QString& source, const QString& target, UserDialogs& dialogs) {
+    FileCopy copy;
+    const std::unique_ptr<FileLock> lock = lockWithRetry(source, dialogs, kJournalUnavailableText, &copy.error);
+    if (lock)
+        copy.done = copyFileSafely(source, target, &copy.error);
+    return copy;
+}
+
+FileCopy copyList(const QString& source, const QString& target) {
+    FileCopy copy;
+    copy.done = copyFileSafely(source, target, &copy.error);
+    return copy;
+}
+
+bool createEmpty(const QString& path, QString* error) {
+    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
+        setError(error, systemError(QStringLiteral("Не удается создать"), path));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error) {
+    const QStringList files{dataDir + journalFileName, dataDir + kAnalitPlanFileName, dataDir + kPlanCountFileName};
+    for (const QString& path : files) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            setError(error, QStringLiteral("В каталоге %1 уже есть база данных (файл %2).\r\n"
+                                           "Новая база не создана: выберите пустой каталог.")
+                                .arg(QDir::toNativeSeparators(dataDir), info.fileName()));
+            return false;
+        }
+    }
+    if (!QDir().mkpath(dataDir.isEmpty() ? QStringLiteral(".") : dataDir)) {
+        setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir));
+        return false;
+    }
+    QStringList made;
+    const auto undo = [&made] {
+        for (const QString& path : made)
+            QFile::remove(path);
+    };
+    for (const QString& path : files) {
+        if (!createEmpty(path, error)) {
+            undo();
+            return false;
+        }
+        made << path;
+    }
+    for (const QString& sub : {kArchiveDirName, kClosedDirName}) {
+        if (!QDir().mkpath(dataDir + sub)) {
+            setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir + sub));
+            undo();
+            return false;
+        }
+    }
+    if (!syncDirectoryOf(files.first())) {
+        setError(error, systemError(QStringLiteral("Не удается записать на диск"), dataDir));
+        undo();
+        return false;
+    }
+    return true;
+}
+
+QStringList OpenDatabase(Session& session, const QString& chosenFile) {
+    QStringList problems;
+    session.DataDir = directoryPart(chosenFile);
+    session.JournalFileName = chosenFile.mid(session.DataDir.size());
+    try {
+        LoadPlanCount(session.PlanCountList, session.planCountPath());
+    } catch (const Error& e) {
+        problems << e.text();
+    }
+    try {
+        LoadAnalitPlan(session.AnalitPlanList, session.analitPlanPath());
+    } catch (const Error& e) {
+        problems << e.text();
+    }
+    SortAnalitPlan(session.AnalitPlanList);
+
+    if (session.Settings) {
+        TParamIni params;
+        params.WorkStart = session.WorkStart;
+        params.WorkEnd = session.WorkEnd;
+        params.DataDir = session.DataDir;
+        params.AdminPassword = session.AdminPassword;
+        params.ReportStart = session.ReportStart;
+        params.ReportEnd = session.ReportEnd;
+        if (!WriteParams(*session.Settings, params))
+            problems << QStringLiteral("Не удалось сохранить настройки!\r\n"
+                                       "Каталог данных действует только до выхода из программы.");
+    }
+    return problems;
+}
+
+DatabaseCopy SaveDatabaseAs(const Session& session, const QString& targetDir, UserDialogs& dialogs) {
+    DatabaseCopy copy;
+    copy.journal = copyJournal(session.journalPath(), targetDir + kJournalFileName, dialogs);
+    copy.planCount = copyList(session.planCountPath(), targetDir + session.PlanCountFileName);
+    copy.analitPlan = copyList(session.analitPlanPath(), targetDir + session.AnalitPlanFileName);
+    return copy;
+}
+
+QString archiveJournalPath(const QString& dataDir, const QDate& today) {
+    return dataDir + kArchiveDirName + formatDate(today) + QStringLiteral(".zelt");
+}
+
+DatabaseCopy ArchiveDatabase(const Session& session, UserDialogs& dialogs) {
+    const QString archive = session.DataDir + kArchiveDirName;
+    // A directory that cannot be made shows in each copy's reason.
+    QDir().mkpath(archive);
+    DatabaseCopy copy;
+    copy.journal = copyJournal(session.journalPath(), archiveJournalPath(session.DataDir, session.today()), dialogs);
+    copy.planCount = copyList(session.planCountPath(), archive + session.PlanCountFileName);
+    copy.analitPlan = copyList(session.analitPlanPath(), archive + session.AnalitPlanFileName);
+    return copy;
+}
+
+} // namespace tarvel

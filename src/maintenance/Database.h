@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class Session;
+class UserDialogs;
+
+namespace tarvel {
+
+inline const QString kArchiveDirName = QStringLiteral("Archive/");
+
+// The directory part of a chosen path: up to and including its last separator.
+QString directoryPart(const QString& path);
+
+// An empty database in the directory (made with its parents when missing): the three empty files and
+// the empty Archive and Closed directories. A directory that already holds any of the three files is
+// refused and left as it was; so is one where a file cannot be made (the files made so far go again).
+// False with the reason in `error`.
+bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error);
+
+// Switches the session to the chosen file as its journal: DataDir its directory, JournalFileName its
+// name. The lists whose files are there are read, the others kept; the counterparty list is sorted;
+// the settings are written with the new DataDir. The texts to show: lists that could not be read and
+// settings that could not be stored.
+QStringList OpenDatabase(Session& session, const QString& chosenFile);
+
+// One copy of a database's file: done, or the reason it failed (empty after a cancelled retry).
+struct FileCopy {
+    bool done = false;
+    QString error;
+};
+struct DatabaseCopy {
+    FileCopy journal;
+    FileCopy planCount;
+    FileCopy analitPlan;
+    bool complete() const { return journal.done && planCount.done && analitPlan.done; }
+};
+
+// The three files copied into the directory, the journal as Journal.zelt, each through a temporary copy
+// that replaces an existing file only when whole. The journal is read under its lock (a busy one asks
+// kJournalUnavailableText). Every copy is tried, whatever became of the others.
+DatabaseCopy SaveDatabaseAs(const Session& session, const QString& targetDir, UserDialogs& dialogs);
+
+// Archive/dd.mm.yy.zelt for a copy made on that day.
+QString archiveJournalPath(const QString& dataDir, const QDate& today);
+// The journal to its dated archive copy of today, the two lists beside it, made like SaveDatabaseAs's.
+DatabaseCopy ArchiveDatabase(const Session& session, UserDialogs& dialogs);
+
+} // namespace tarvel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "NewFile.h"
+
+#include "ledger/JournalRecord.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class FileLock;
+class UserDialogs;
+
+namespace tarvel {
+
+// A new journal written beside the old one and put in its place by one rename, all under the journal's
+// lock, which is held until the rewrite is dropped. Dropped before commit(), it leaves the journal as
+// it was.
+class JournalRewrite {
+public:
+    enum Start { Begun, NoJournal, Cancelled, Failed };
+
+    explicit JournalRewrite(const QString& journalPath);
+    ~JournalRewrite();
+
+    // Takes the lock (a busy journal asks kJournalUnavailableText; OK retries), opens the old journal and
+    // creates the new one.
+    Start begin(UserDialogs& dialogs);
+    // The records of the old journal from its start, in file order; the visitor returns false to stop.
+    // False when it stopped or a read failed (error() then says why).
+    bool readOld(const std::function<bool(const TJournalRecord&)>& visit);
+    bool write(const TJournalRecord& record);
+    // A torn trailing fragment of the old journal is kept beside it (path + ".torn"), since the new
+    // journal does not hold it; then the new journal replaces the old one.
+    bool commit();
+    // The rename was made: the new journal is in place, even when the directory sync after it failed.
+    bool committed() const { return m_new.committed(); }
+
+    const QString& error() const { return m_error; }
+
+private:
+    bool keepFragment();
+
+    QString m_path;
+    std::unique_ptr<FileLock> m_lock;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    int m_fragment = 0;
+    NewFile m_new;
+    QString m_error;
+};
+
+} // namespace tarvel

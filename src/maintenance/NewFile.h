@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace tarvel {
+
+// A file written under a temporary name beside its target and put in the target's place by one rename,
+// once it is whole and on the disk: a crash leaves the old target or the new one, never half of one.
+// Dropped without commit(), the temporary file goes again and the target stays as it was.
+class NewFile {
+public:
+    explicit NewFile(const QString& target);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // Creates the temporary file (a stale one of an interrupted run is replaced) with the permission
+    // bits given, or those of the target when it exists.
+    bool create(mode_t mode = 0666);
+    // Buffered; the bytes reach the file by the next flush or commit.
+    bool write(const void* data, size_t size);
+    // Writes the buffer out, syncs and closes the file, renames it over the target and syncs the
+    // directory.
+    bool commit();
+    // The rename was made (the directory sync after it may still have failed).
+    bool committed() const { return m_committed; }
+    // The committed file is taken back: removed, and its directory synced.
+    bool removeCommitted();
+
+    const QString& target() const { return m_target; }
+    const QString& tempPath() const { return m_temp; }
+    // Why the last step failed: what, the file and the system's reason.
+    const QString& error() const { return m_error; }
+
+private:
+    bool flush();
+    bool fail(const QString& what, const QString& path);
+    void discard();
+
+    QString m_target;
+    QString m_temp;
+    QString m_error;
+    QByteArray m_buffer;
+    off_t m_offset = 0;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// A copy of the file through NewFile: the target is replaced only by a whole, synced copy. False with the
+// reason in `error`, the target as it was.
+bool copyFileSafely(const QString& source, const QString& target, QString* error);
+
+} // namespace tarvel

@@ -1,0 +1,111 @@
+// The purge: the journal keeps its live records only, in date order, each unchanged.
+#include "MaintenanceFixture.h"
+
+#include "ledger/FileLock.h"
+#include "ledger/Loading.h"
+#include "maintenance/Purge.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace tarvel;
+using testutil::record;
+
+class TestPurge : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MaintenanceFixture> f;
+
+    QByteArray bytesOf(const QList<TJournalRecord>& records) {
+        QByteArray b;
+        for (const TJournalRecord& r : records)
+            b += testutil::recordBytes(r);
+        return b;
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<MaintenanceFixture>();
+        f->setWorkPeriod(QStringLiteral("01.03.2026"), QStringLiteral("31.03.2026"));
+    }
+    void cleanup() { f.reset(); }
+
+    // A posting changed twice: two marked records and the live one; records outside the working period
+    // stay as they are, neither dropped nor summed.
+    void keepsLiveRecordsOnly() {
+        const TJournalRecord v1 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true});
+        const TJournalRecord v2 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 2, .deleted = true});
+        const TJournalRecord v3 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 3});
+        const TJournalRecord before = record({.date = QStringLiteral("01.01.2026"), .debet = 60, .credit = 51, .sum = 4});
+        const TJournalRecord after = record({.date = QStringLiteral("01.05.2026"), .debet = 60, .credit = 51, .sum = 5});
+        TJournalRecord oddMark = record({.date = QStringLiteral("11.03.2026"), .debet = 60, .credit = 51, .sum = 6});
+        oddMark.IfDel = 2;
+        f->writeJournal({after, v1, v2, oddMark, v3, before});
+
+        const PurgeOutcome outcome = PurgeJournal(f->journal(), f->dialogs);
+        QCOMPARE(outcome.status, PurgeOutcome::Purged);
+        QCOMPARE(outcome.kept, 3);
+        QCOMPARE(outcome.removed, 3);
+        QCOMPARE(testutil::readFile(f->journal()), bytesOf({before, v3, after}));
+        QVERIFY(f->dialogs.entries.isEmpty());
+
+        TJournalList marked;
+        QCOMPARE(LoadJournal(marked, f->journal(), f->session.WorkStart, f->session.WorkEnd, LoadMode::Deleted,
+                             f->dialogs),
+                 LoadResult::Loaded);
+        QVERIFY(marked.isEmpty());
+    }
+
+    // Without marks the same records come back in the order of the journal's sort, which is not stable.
+    void withoutMarksSorts() {
+        QList<TJournalRecord> records;
+        for (int i = 0; i < 40; ++i)
+            records << record({.date = QStringLiteral("%1.03.2026").arg(1 + (i * 7) % 5, 2, 10, QLatin1Char('0')),
+                               .debet = 50, .credit = 51, .sum = double(i)});
+        f->writeJournal(records);
+        TJournalList expected;
+        for (const TJournalRecord& r : records)
+            expected.append(r);
+        SortJournal(expected);
+        QList<TJournalRecord> sorted;
+        for (const TJournalRecord* r : expected)
+            sorted << *r;
+
+        QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::Purged);
+        QCOMPARE(testutil::readFile(f->journal()), bytesOf(sorted));
+    }
+
+    void missingJournal() {
+        QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::NoJournal);
+        QVERIFY(f->entries().isEmpty());
+    }
+
+    void busyJournalRetriedOrLeft() {
+        f->writeJournal({record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true})});
+        const QByteArray before = testutil::readFile(f->journal());
+        auto held = std::make_unique<FileLock>(f->journal());
+        f->dialogs.answers = {false};
+        QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::Cancelled);
+        QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("База недоступна!\r\nПовторить попытку?")});
+        QCOMPARE(testutil::readFile(f->journal()), before);
+
+        f->dialogs.onQuestion = [&](const QString&) { held.reset(); };
+        QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::Purged);
+        QCOMPARE(QFileInfo(f->journal()).size(), 0);
+    }
+
+    // The purge keeps the file's permissions and leaves no temporary file behind.
+    void replacesInPlace() {
+        f->writeJournal({record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1})});
+        QVERIFY(QFile::setPermissions(f->journal(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QFile::Permissions before = QFile::permissions(f->journal());
+        QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::Purged);
+        QCOMPARE(QFile::permissions(f->journal()), before);
+        QCOMPARE(f->entries(), QStringList({QStringLiteral("Journal.zelt"), QStringLiteral("Journal.zelt.lck")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPurge)
+#include "tst_purge.moc"
