@@ -1,0 +1,77 @@
+#include "PainterCanvas.h"
+
+#include <QFontMetrics>
+#include <QPagedPaintDevice>
+#include <QPen>
+
+PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device) {}
+
+PainterCanvas::~PainterCanvas() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+int PainterCanvas::pageWidth() const {
+    return m_device.width();
+}
+int PainterCanvas::pageHeight() const {
+    return m_device.height();
+}
+
+void PainterCanvas::beginDocument() {
+    m_ok = m_painter.begin(&m_device);
+    if (!m_ok)
+        return;
+    m_painter.setPen(QPen(Qt::black, 1));
+    // The boxes are outlines only: on white paper a white fill would do nothing but cover the part of a
+    // long text that runs on over the next box.
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void PainterCanvas::newPage() {
+    if (m_painter.isActive())
+        m_ok = m_device.newPage() && m_ok;
+}
+
+void PainterCanvas::endDocument() {
+    if (m_painter.isActive())
+        m_ok = m_painter.end() && m_ok;
+}
+
+void PainterCanvas::setFont(const QFont& font) {
+    // A font's point size is kept on paper; a pixel size is a screen's and becomes the points it
+    // stands for there, so that text is as large as on the screen.
+    QFont f = font;
+    if (f.pixelSize() > 0)
+        f.setPointSizeF(f.pixelSize() * 72.0 / 96.0);
+    m_painter.setFont(f);
+}
+
+void PainterCanvas::setItalic(bool italic) {
+    QFont f = m_painter.font();
+    f.setItalic(italic);
+    m_painter.setFont(f);
+}
+
+void PainterCanvas::setPenWidth(int width) {
+    QPen pen = m_painter.pen();
+    pen.setWidth(width);
+    m_painter.setPen(pen);
+}
+
+void PainterCanvas::rectangle(int left, int top, int right, int bottom) {
+    m_painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
+void PainterCanvas::text(int x, int y, const QString& text) {
+    const QFontMetrics metrics(m_painter.font(), &m_device);
+    m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
+}
+
+int PainterCanvas::textHeight(const QString&) {
+    return QFontMetrics(m_painter.font(), &m_device).height();
+}
+
+int PainterCanvas::textWidth(const QString& text) {
+    return QFontMetrics(m_painter.font(), &m_device).horizontalAdvance(text);
+}
