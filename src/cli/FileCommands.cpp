@@ -20,9 +20,10 @@ namespace {
 
 // Opens a journal for reading only; no lock, since these commands change nothing.
 int openJournal(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QString error;
+    const int fd = fileutil::openFile(path, O_RDONLY, &error);
     if (fd < 0)
-        err(fileutil::systemError(QStringLiteral("Не удается открыть"), path));
+        err(error);
     return fd;
 }
 

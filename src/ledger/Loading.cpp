@@ -5,17 +5,12 @@
 #include "UserDialogs.h"
 #include "Work.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tarvel {
@@ -130,24 +125,22 @@ bool readJournal(int fd, TJournalList& list, OpeningRecords& openings, TDateTime
 
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error) {
-    if (!QFileInfo::exists(journalPath))
+    if (!entryExists(journalPath))
         return LoadResult::NoFile;
     FreeJournalList(list);
 
     bool cancelled = false;
-    std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalUnavailableText, error, &cancelled);
+    std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalUnavailableText, error, &cancelled, FileLock::Journal::Read);
     if (!lock)
         return cancelled ? LoadResult::Cancelled : LoadResult::Failed;
+    if (lock->status() == FileLock::Status::NoJournal)
+        return LoadResult::NoFile;
 
     OpeningRecords openings(workStart - 1);
     {
-        Fd fd(::open(QFile::encodeName(journalPath).constData(), O_RDONLY | O_CLOEXEC));
-        if (fd.get() < 0) {
-            setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
-            return LoadResult::Failed;
-        }
         try {
-            if (!readJournal(fd.get(), list, openings, workStart, workEnd, mode)) {
+            if (!readJournal(lock->journalFd(), list, openings, workStart, workEnd, mode)) {
                 setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
                 FreeJournalList(list);
                 return LoadResult::Failed;

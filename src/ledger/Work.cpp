@@ -4,8 +4,6 @@
 #include "FileUtil.h"
 #include "UserDialogs.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <cerrno>
@@ -21,18 +19,34 @@ using namespace fileutil;
 namespace {
 
 // A torn write of an earlier instance: keep its bytes beside the journal, then cut them off.
-bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment) {
+bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment, QString* error) {
+    const QString tornPath = path + QStringLiteral(".torn");
     QByteArray bytes(fragment, Qt::Uninitialized);
-    if (!readAll(fd, bytes.data(), size_t(fragment), alignedSize))
+    if (!readAll(fd, bytes.data(), size_t(fragment), alignedSize)) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), path));
         return false;
-    QFile torn(path + QStringLiteral(".torn"));
-    if (!torn.open(QIODevice::Append) || torn.write(bytes) != bytes.size() || !torn.flush() ||
-        ::fsync(torn.handle()) != 0)
+    }
+    Fd torn(openFile(tornPath, O_WRONLY | O_CREAT, error));
+    if (!torn.valid())
         return false;
-    torn.close();
-    if (!syncDirectoryOf(torn.fileName()))
+    struct stat st {};
+    if (::fstat(torn.get(), &st) != 0 || !writeAll(torn.get(), bytes.constData(), bytes.size(), st.st_size) ||
+        !syncFile(torn.get()) || !torn.close() || !syncDirectoryOf(tornPath)) {
+        setError(error, systemError(QStringLiteral("Не удается записать"), tornPath));
         return false;
-    return ::ftruncate(fd, alignedSize) == 0;
+    }
+    if (!truncateFile(fd, alignedSize)) {
+        setError(error, systemError(QStringLiteral("Не удается восстановить конец файла"), path));
+        return false;
+    }
+    return true;
+}
+
+// The undo of a failed write failed too: the record may be in the file after all.
+QString mayBeStoredText(const QString& failure, const QString& journalPath) {
+    return failure + QStringLiteral("\r\nОтменить запись тоже не удалось (%1): запись, возможно, сохранена в "
+                                    "журнале. Проверьте журнал, прежде чем вводить ее снова.")
+                         .arg(systemError(QStringLiteral("не удается изменить"), journalPath));
 }
 
 } // namespace
@@ -42,70 +56,56 @@ QByteArray idBytes(const QString& id) { return cp1251::encode(id); }
 bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
                   Durability durability) {
     const TJournalRecord copy = record;
-    const std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalBusyText, error);
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Create);
     if (!lock)
         return false;
-
-    const QByteArray name = QFile::encodeName(journalPath);
-    const bool existed = QFileInfo::exists(journalPath);
-    Fd fd(::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (fd.get() < 0) {
-        setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
-        return false;
-    }
-    const auto giveUp = [&](const QString& text, off_t size) {
-        setError(error, text);
-        if (!existed)
-            ::unlink(name.constData());
-        else
-            (void)::ftruncate(fd.get(), size);
+    const int fd = lock->journalFd();
+    const bool existed = !lock->journalCreated();
+    // A record written whole but not known to be on disk is cut off again; if that fails too, it may be
+    // there after all. A failed write leaves at most a fragment, which the next append moves aside.
+    const auto giveUp = [&](const QString& text, off_t size, bool written) {
+        const bool undone = existed ? truncateFile(fd, size) : removeFile(journalPath);
+        setError(error, undone || !written ? text : mayBeStoredText(text, journalPath));
         return false;
     };
 
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return giveUp(systemError(QStringLiteral("Не удается прочитать"), journalPath), 0);
+    if (::fstat(fd, &st) != 0) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
+        return false;
+    }
     off_t size = st.st_size;
     const int fragment = int(size % kRecordSize);
     if (fragment != 0) {
         size -= fragment;
-        if (!moveFragmentAside(fd.get(), journalPath, size, fragment)) {
-            setError(error, systemError(QStringLiteral("Не удается восстановить конец файла"), journalPath));
+        if (!moveFragmentAside(fd, journalPath, size, fragment, error))
             return false;
-        }
     }
-    if (!writeAll(fd.get(), &copy, sizeof copy, size))
-        return giveUp(systemError(QStringLiteral("Не удается записать"), journalPath), size);
+    if (!writeAll(fd, &copy, sizeof copy, size))
+        return giveUp(systemError(QStringLiteral("Не удается записать"), journalPath), size, false);
     if (durability == Durability::Synced) {
-        if (::fdatasync(fd.get()) != 0)
-            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size);
+        if (!syncData(fd))
+            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size, true);
         if (!existed && !syncDirectoryOf(journalPath))
-            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size);
-    }
-    // Once synced the record is on disk whatever close says; calling it unwritten would invite the
-    // same posting a second time.
-    if (!fd.close() && durability == Durability::Unsynced) {
-        setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
-        return false;
+            return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size, true);
     }
     return true;
 }
 
 MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
                        QString* error) {
-    if (!QFileInfo::exists(journalPath))
+    if (!entryExists(journalPath))
         return MarkResult::NoFile;
-    const std::unique_ptr<FileLock> lock = lockWithRetry(journalPath, dialogs, kJournalBusyText, error);
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Write);
     if (!lock)
         return MarkResult::Failed;
-
-    Fd fd(::open(QFile::encodeName(journalPath).constData(), O_RDWR | O_CLOEXEC));
-    if (fd.get() < 0) {
-        setError(error, systemError(QStringLiteral("Не удается открыть"), journalPath));
-        return MarkResult::Failed;
-    }
+    if (lock->status() == FileLock::Status::NoJournal)
+        return MarkResult::NoFile;
+    const int fd = lock->journalFd();
     const QByteArray wanted = idBytes(id);
-    RecordReader reader(fd.get());
+    RecordReader reader(fd);
     bool found = false;
     while (const TJournalRecord* r = reader.next()) {
         if (r->ID.bytes() != wanted)
@@ -114,11 +114,14 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
         TJournalRecord marked = original;
         marked.IfDel = 1;
         const off_t at = off_t(reader.index()) * kRecordSize;
-        if (!writeAll(fd.get(), &marked, sizeof marked, at) || ::fdatasync(fd.get()) != 0) {
-            setError(error, systemError(QStringLiteral("Не удается записать"), journalPath));
+        if (!writeAll(fd, &marked, sizeof marked, at) || !syncData(fd)) {
+            const QString failure = systemError(QStringLiteral("Не удается записать"), journalPath);
             // The caller is told the mark was not stored, and the list keeps the record live: other
             // instances must not read it as deleted from the cache either.
-            (void)writeAll(fd.get(), &original, sizeof original, at);
+            const bool undone = writeAll(fd, &original, sizeof original, at);
+            setError(error, undone ? failure
+                                   : failure + QStringLiteral("\r\nВернуть запись не удалось: она, возможно, "
+                                                              "помечена удаленной в журнале."));
             return MarkResult::Failed;
         }
         found = true;

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -120,59 +119,32 @@ QStringList splitLines(const QString& text) {
 
 // The lines of the file, or false when there is none.
 bool readLines(const QString& path, QStringList* lines) {
-    if (!QFileInfo::exists(path))
+    if (!fileutil::entryExists(path))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Не удается прочитать файл %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Не удается прочитать файл %1: %2").arg(path, file.errorString()));
+    QString error;
+    fileutil::Fd fd(fileutil::openFile(path, O_RDONLY, &error));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            return false;
+        throw Error(error);
+    }
+    QByteArray bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0)
+        bytes.reserve(qsizetype(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error(fileutil::systemError(QStringLiteral("Не удается прочитать файл"), path));
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
     *lines = splitLines(cp1251::decode(bytes));
     return true;
-}
-
-// A new file beside the old one, synced, renamed over it, and the directory synced: a crash leaves
-// either the old file or the new one.
-void replaceFile(const QString& path, const QByteArray& bytes) {
-    QString target = path;
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        target = info.symLinkTarget();
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old {};
-    const bool existed = ::stat(targetName.constData(), &old) == 0;
-    // A rename would replace a read-only file without asking; it must stay as it is.
-    if (existed && ::access(targetName.constData(), W_OK) != 0)
-        writeFailed(path, fileutil::errnoText());
-
-    QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        tempName = targetName + ".new-" + QUuid::createUuid().toByteArray(QUuid::Id128).left(8);
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        writeFailed(path, fileutil::errnoText());
-    const auto fail = [&](bool closeFd) {
-        const QString why = fileutil::errnoText();
-        if (closeFd)
-            ::close(fd);
-        ::unlink(tempName.constData());
-        writeFailed(path, why);
-    };
-    if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
-        fail(true);
-    if (!fileutil::writeAll(fd, bytes.constData(), size_t(bytes.size()), 0) || ::fsync(fd) != 0)
-        fail(true);
-    if (::close(fd) != 0)
-        fail(false);
-    if (::rename(tempName.constData(), targetName.constData()) != 0)
-        fail(false);
-    if (!fileutil::syncDirectoryOf(target))
-        writeFailed(path, fileutil::errnoText());
 }
 
 void saveLines(const QStringList& list, const QString& path) {
@@ -188,7 +160,9 @@ void saveLines(const QStringList& list, const QString& path) {
         bytes += encoded;
         bytes += "\r\n";
     }
-    replaceFile(path, bytes);
+    QString error;
+    if (!fileutil::replaceFile(path, bytes, QStringLiteral("Не удается записать файл"), &error))
+        throw Error(error);
 }
 
 } // namespace

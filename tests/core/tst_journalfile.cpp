@@ -1,9 +1,12 @@
 #include "ledger/FileLock.h"
+#include "ledger/FileUtil.h"
+#include "ledger/Loading.h"
 #include "ledger/Work.h"
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -11,6 +14,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvel;
 using testutil::Posting;
@@ -21,7 +26,7 @@ class TestJournalFile : public QObject {
 private Q_SLOTS:
     void init();
     void appendCreatesAndGrows();
-    void appendIntoMissingDirectoryFails();
+    void appendIntoMissingDirectoryCreatesIt();
     void appendMovesTornFragmentAside();
     void shortWriteIsCutBack();
     void busyJournalRetriesThenWrites();
@@ -32,7 +37,13 @@ private Q_SLOTS:
     void markIdNotInFile();
     void markOnBusyJournalCancelledChangesNothing();
     void findAndFree();
+    void concurrentAppendsFromManyProcesses_data();
     void concurrentAppendsFromManyProcesses();
+    void plantedTornLinkLeavesItsTargetAlone();
+    void journalThatIsNoFileRefused_data();
+    void journalThatIsNoFileRefused();
+    void hardLinkedNamesExcludeEachOther();
+    void failedAppendIsUndoneOrSaysSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -56,12 +67,20 @@ void TestJournalFile::appendCreatesAndGrows() {
     QVERIFY(m_dialogs.entries.isEmpty());
 }
 
-void TestJournalFile::appendIntoMissingDirectoryFails() {
-    const QString path = m_dir->filePath(QStringLiteral("absent/Journal.zelt"));
+void TestJournalFile::appendIntoMissingDirectoryCreatesIt() {
+    const QString path = m_dir->filePath(QStringLiteral("absent/deeper/Journal.zelt"));
+    const TJournalRecord a = record({.date = QStringLiteral("01.02.2026")});
+    QVERIFY(AppendRecord(path, a, m_dialogs));
+    QCOMPARE(testutil::readFile(path), testutil::recordBytes(a));
+
+    // A plain file where the folder should be: nothing can be made, and the message names the folder.
+    testutil::writeFile(m_dir->filePath(QStringLiteral("plain")), QByteArray());
+    const QString blocked = m_dir->filePath(QStringLiteral("plain/Journal.zelt"));
     QString error;
-    QVERIFY(!AppendRecord(path, record({.date = QStringLiteral("01.02.2026")}), m_dialogs, &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(!AppendRecord(blocked, a, m_dialogs, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Не удается создать папку данных ")) &&
+                 error.contains(m_dir->filePath(QStringLiteral("plain"))),
+             qPrintable(error));
     QVERIFY(m_dialogs.entries.isEmpty());
 }
 
@@ -199,13 +218,29 @@ void TestJournalFile::findAndFree() {
     QCOMPARE(list.at(0)->Debet, 50);
 }
 
+void TestJournalFile::concurrentAppendsFromManyProcesses_data() {
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("one name") << false;
+    // The same journal reached from another folder: each name has a lock file of its own.
+    QTest::newRow("two hard-linked names") << true;
+}
+
 void TestJournalFile::concurrentAppendsFromManyProcesses() {
+    QFETCH(bool, hardLink);
     constexpr int processes = 8;
     constexpr int each = 500;
+    QString other = m_path;
+    if (hardLink) {
+        testutil::writeFile(m_path, QByteArray());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
+        other = m_dir->filePath(QStringLiteral("other/Journal.zelt"));
+        QCOMPARE(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(other).constData()), 0);
+    }
     QList<QProcess*> running;
     for (int i = 0; i < processes; ++i) {
         auto* p = new QProcess(this);
-        p->start(QStringLiteral(JOURNAL_APPENDER), {m_path, QString::number(each), QStringLiteral("p%1").arg(i)});
+        p->start(QStringLiteral(JOURNAL_APPENDER),
+                 {i % 2 ? other : m_path, QString::number(each), QStringLiteral("p%1").arg(i)});
         running << p;
     }
     for (QProcess* p : running) {
@@ -226,6 +261,120 @@ void TestJournalFile::concurrentAppendsFromManyProcesses() {
     }
     QCOMPARE(ids.size(), processes * each);
     QCOMPARE(next.size(), processes);
+}
+
+void TestJournalFile::plantedTornLinkLeavesItsTargetAlone() {
+    // Someone with write access to the shared folder plants the torn-tail file as a link to another
+    // user's file and adds a tail to the journal: the next append must not write into that file.
+    const QString victim = m_dir->filePath(QStringLiteral("bashrc"));
+    testutil::writeFile(victim, QByteArray("alias ls='ls'\n"));
+    const TJournalRecord a = record({.date = QStringLiteral("01.02.2026"), .sum = 1});
+    const QByteArray planted = testutil::recordBytes(a) + QByteArray("rm -rf ~\n");
+    testutil::writeFile(m_path, planted);
+    QVERIFY(QFile::link(victim, m_path + QStringLiteral(".torn")));
+    QString error;
+    QVERIFY(!AppendRecord(m_path, record({.date = QStringLiteral("02.02.2026")}), m_dialogs, &error));
+    QCOMPARE(error, QStringLiteral("Не удается открыть %1.torn: это символическая ссылка, а не файл").arg(m_path));
+    QCOMPARE(testutil::readFile(victim), QByteArray("alias ls='ls'\n"));
+    QCOMPARE(testutil::readFile(m_path), planted);
+}
+
+void TestJournalFile::journalThatIsNoFileRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link") << "link"
+                          << "это символическая ссылка, а не файл";
+    QTest::newRow("dangling link") << "dangling"
+                                   << "это символическая ссылка, а не файл";
+    QTest::newRow("fifo") << "fifo"
+                          << "это не обычный файл";
+}
+
+void TestJournalFile::journalThatIsNoFileRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString target = m_dir->filePath(QStringLiteral("target"));
+    const TJournalRecord a = record({.date = QStringLiteral("01.02.2026"), .sum = 1});
+    if (kind == QLatin1String("link")) {
+        testutil::writeFile(target, testutil::recordBytes(a) + "tail");
+        QVERIFY(QFile::link(target, m_path));
+    } else if (kind == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(target, m_path));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+    }
+    const QByteArray before = QFile::exists(target) ? testutil::readFile(target) : QByteArray();
+    const QString expected = QStringLiteral("Не удается открыть %1: %2").arg(m_path, reason);
+
+    QString error;
+    QVERIFY(!AppendRecord(m_path, record({.date = QStringLiteral("02.02.2026")}), m_dialogs, &error));
+    QCOMPARE(error, expected);
+    TJournalList list;
+    list.append(a);
+    // A FIFO would hang a load that opens it for reading; the test would time out.
+    QCOMPARE(LoadJournal(list, m_path, 0, 1e6, LoadMode::Live, m_dialogs, &error), LoadResult::Failed);
+    QCOMPARE(error, expected);
+    QCOMPARE(list.count(), 0);
+    QCOMPARE(MarkDeleted(m_path, list, a.ID.text(), m_dialogs, &error), MarkResult::Failed);
+    QCOMPARE(error, expected);
+    QCOMPARE(QFile::exists(target) ? testutil::readFile(target) : QByteArray(), before);
+    QVERIFY(m_dialogs.entries.isEmpty());
+}
+
+void TestJournalFile::hardLinkedNamesExcludeEachOther() {
+    const TJournalRecord a = record({.date = QStringLiteral("01.02.2026"), .sum = 1});
+    testutil::writeJournal(m_path, {a});
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
+    const QString other = m_dir->filePath(QStringLiteral("other/Journal.zelt"));
+    QCOMPARE(::link(QFile::encodeName(m_path).constData(), QFile::encodeName(other).constData()), 0);
+    {
+        FileLock holder(m_path, FileLock::Journal::Write);
+        QVERIFY(holder.locked());
+        // The other name has a lock file of its own; the journal's own lock still keeps it out.
+        m_dialogs.answers = {false};
+        QString error = QStringLiteral("x");
+        QVERIFY(!AppendRecord(other, record({.date = QStringLiteral("02.02.2026")}), m_dialogs, &error));
+        QCOMPARE(m_dialogs.texts(), QStringList{kJournalBusyText});
+        QVERIFY(error.isEmpty());
+        TJournalList list;
+        m_dialogs.answers = {false};
+        QCOMPARE(LoadJournal(list, other, 0, 1e6, LoadMode::Live, m_dialogs), LoadResult::Cancelled);
+    }
+    QCOMPARE(testutil::readFile(m_path), testutil::recordBytes(a));
+    QVERIFY(AppendRecord(other, record({.date = QStringLiteral("02.02.2026")}), m_dialogs));
+    QCOMPARE(testutil::readFile(m_path).size(), 2 * kRecordSize);
+}
+
+void TestJournalFile::failedAppendIsUndoneOrSaysSo() {
+    // Each file operation of an append in turn fails, and the one after it too (the undo): the append
+    // either leaves the journal exactly as it was or says that the record may be there.
+    const TJournalRecord a = record({.date = QStringLiteral("01.02.2026"), .sum = 1});
+    const TJournalRecord b = record({.date = QStringLiteral("02.02.2026"), .sum = 2});
+    testutil::writeJournal(m_path, {a});
+    fileutil::failOperationAt(0, 0);
+    QVERIFY(AppendRecord(m_path, b, m_dialogs));
+    const int operations = fileutil::operationCount();
+    QVERIFY(operations >= 5);
+    int maybeStored = 0;
+    for (int n = 1; n <= operations; ++n) {
+        testutil::writeJournal(m_path, {a});
+        fileutil::failOperationAt(n, EIO, 2);
+        QString error;
+        const bool stored = AppendRecord(m_path, b, m_dialogs, &error);
+        fileutil::failOperationAt(0, 0);
+        const QByteArray file = testutil::readFile(m_path);
+        if (stored) {
+            QCOMPARE(file, testutil::recordBytes(a) + testutil::recordBytes(b));
+        } else if (error.contains(QStringLiteral("возможно, сохранена в журнале"))) {
+            ++maybeStored;
+            QVERIFY2(error.startsWith(QStringLiteral("Не удается записать на диск ")), qPrintable(error));
+        } else {
+            QVERIFY2(error.contains(QStringLiteral("ошибка ввода-вывода")), qPrintable(error));
+            QCOMPARE(file, testutil::recordBytes(a));
+        }
+    }
+    QCOMPARE(maybeStored, 1); // the failed sync whose undo failed too
+    QVERIFY(m_dialogs.entries.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestJournalFile)

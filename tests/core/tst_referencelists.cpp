@@ -66,7 +66,7 @@ private Q_SLOTS:
     void loadAnalitPlanSortsOnlyAnExistingFile();
     void unreadableFileThrows();
     void saveReplacesTheWholeFile();
-    void saveIntoMissingDirectoryThrows();
+    void saveIntoMissingDirectoryCreatesIt();
     void saveRefusesWhatTheFileCannotHold();
 };
 
@@ -455,21 +455,24 @@ void TestReferenceLists::saveReplacesTheWholeFile() {
     QVERIFY(QFile::exists(path));
 }
 
-void TestReferenceLists::saveIntoMissingDirectoryThrows() {
+void TestReferenceLists::saveIntoMissingDirectoryCreatesIt() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing/PlanCount.bin"));
-    const QStringList chart{QStringLiteral("1 = a"), QStringLiteral("15 = Склад")};
-    const QStringList before = chart;
+    const QString path = dir.filePath(QStringLiteral("missing/deeper/PlanCount.bin"));
+    SavePlanCount({QStringLiteral("1 = a")}, path);
+    QCOMPARE(testutil::readFile(path), QByteArray("1 = a\r\n"));
+
+    // A plain file where the folder should be: the message names what could not be made.
+    testutil::writeFile(dir.filePath(QStringLiteral("plain")), QByteArray());
+    const QString blocked = dir.filePath(QStringLiteral("plain/PlanCount.bin"));
     QString text;
     try {
-        SavePlanCount(chart, path);
+        SavePlanCount({QStringLiteral("1 = a")}, blocked);
     } catch (const Error& e) {
         text = e.text();
     }
-    QVERIFY2(text.contains(path), qPrintable(text));
-    QVERIFY(text.startsWith(QStringLiteral("Не удается записать файл")));
-    QCOMPARE(chart, before);
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    QVERIFY2(text.startsWith(QStringLiteral("Не удается записать файл ")) &&
+                 text.contains(dir.filePath(QStringLiteral("plain"))),
+             qPrintable(text));
 }
 
 void TestReferenceLists::saveRefusesWhatTheFileCannotHold() {

@@ -355,6 +355,8 @@ private slots:
 
     void unwritableFileStopsWithAMessageNamingIt() {
         Fixture f(kList);
+        // A plain file where the data folder should be: the folder cannot be made.
+        testutil::writeFile(f.dir.filePath(QStringLiteral("gone")), QByteArray());
         f.session.DataDir = f.dir.path() + QStringLiteral("/gone/");
         f.action("mmAdd")->trigger();
         f.type(QStringLiteral("12"), QStringLiteral("Абрамов"));

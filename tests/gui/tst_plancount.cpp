@@ -434,6 +434,8 @@ private slots:
 
     void unwritableFileStopsWithAMessageNamingIt() {
         Fixture f({QStringLiteral("1 = a")});
+        // A plain file where the data folder should be: the folder cannot be made.
+        testutil::writeFile(f.dir.filePath(QStringLiteral("gone")), QByteArray());
         f.session.DataDir = f.dir.path() + QStringLiteral("/gone/");
         f.action("mmAdd")->trigger();
         f.type(QStringLiteral("2"), QStringLiteral("b"));
