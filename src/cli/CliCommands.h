@@ -14,5 +14,6 @@ int closeCommand(const QStringList& args);
 int purgeCommand(const QStringList& args);
 int archiveCommand(const QStringList& args);
 int initCommand(const QStringList& args);
+int settingsCommand(const QStringList& args);
 
 } // namespace tarvel::cli

@@ -17,7 +17,8 @@ const QString kUsage = QStringLiteral("Использование: tarvel-cli К
                                       "  close ...     закрытие периода\n"
                                       "  purge ...     очистка базы от удаленных и измененных проводок\n"
                                       "  archive ...   архивная копия базы данных\n"
-                                      "  init КАТАЛОГ  новая пустая база данных");
+                                      "  init КАТАЛОГ  новая пустая база данных\n"
+                                      "  settings ...  настройки программы на этой машине: показать и изменить");
 
 } // namespace
 
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("purge"), tarvel::cli::purgeCommand},
         {QStringLiteral("archive"), tarvel::cli::archiveCommand},
         {QStringLiteral("init"), tarvel::cli::initCommand},
+        {QStringLiteral("settings"), tarvel::cli::settingsCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);
     const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());

@@ -2,6 +2,7 @@
 
 #include "journal/CalendarUnit.h"
 #include "journal/JournalReload.h"
+#include "journal/PeriodRules.h"
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
 #include "journal/WindowPlacement.h"
@@ -22,16 +23,7 @@
 
 namespace {
 
-const QString kWorkEndBeforeStart =
-    QStringLiteral("Начальная дата расчетного периода больше конечной!\r\nПравильно настройте рабочий период!");
-const QString kReportStartBeforeWork = QStringLiteral(
-    "Начальная дата отчетного периода меньше начала рабочего периода!\r\nПравильно настройте отчетный период!");
-const QString kReportEndAfterWork = QStringLiteral(
-    "Конечная дата отчетного периода больше конца рабочего периода!\r\nПравильно настройте отчетный период!");
-const QString kReportEndBeforeStart =
-    QStringLiteral("Конечная дата отчетного периода меньше начальной!\r\nПравильно настройте отчетный период!");
-const QString kAdminOnly =
-    QStringLiteral("Настройка рабочего периода возможна\r\nтолько в режиме администрирования!");
+const QString kAdminOnly = QStringLiteral("Настройка рабочего периода возможна\r\nтолько в режиме администрирования!");
 const QString kNotStored =
     QStringLiteral("Не удалось сохранить настройки периодов!\r\nОни действуют только до выхода из программы.");
 
@@ -122,7 +114,9 @@ QString TfmPeriod::periodText(const Session& session) {
     return tarvel::PeriodLabel(session.ReportStart, session.ReportEnd);
 }
 
-QString TfmPeriod::statusText() const { return m_statusPanel->text(); }
+QString TfmPeriod::statusText() const {
+    return m_statusPanel->text();
+}
 
 void TfmPeriod::setStatus(const QString& text) {
     m_statusPanel->setText(text);
@@ -172,24 +166,18 @@ void TfmPeriod::BitBtn1Click() {
         return;
     }
 
-    if (workEnd < workStart) {
-        m_dialogs.information(kWorkEndBeforeStart);
-        m_startData->setText(m_endData->displayText());
-        return;
-    }
-    if (reportStart < workStart) {
-        m_dialogs.information(kReportStartBeforeWork);
-        m_showingStart->setText(m_startData->displayText());
-        return;
-    }
-    if (reportEnd > workEnd) {
-        m_dialogs.information(kReportEndAfterWork);
-        m_showingEnd->setText(m_endData->displayText());
-        return;
-    }
-    if (reportEnd < reportStart) {
-        m_dialogs.information(kReportEndBeforeStart);
-        m_showingEnd->setText(m_showingStart->displayText());
+    // Each refusal puts the date the period must keep into the edit that broke it.
+    const tarvel::PeriodFault fault = tarvel::CheckPeriods(workStart, workEnd, reportStart, reportEnd);
+    if (fault != tarvel::PeriodFault::None) {
+        m_dialogs.information(tarvel::periodFaultText(fault));
+        if (fault == tarvel::PeriodFault::WorkEndBeforeStart)
+            m_startData->setText(m_endData->displayText());
+        else if (fault == tarvel::PeriodFault::ReportStartBeforeWork)
+            m_showingStart->setText(m_startData->displayText());
+        else if (fault == tarvel::PeriodFault::ReportEndAfterWork)
+            m_showingEnd->setText(m_endData->displayText());
+        else
+            m_showingEnd->setText(m_showingStart->displayText());
         return;
     }
 
