@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "ColumnWidths.h"
+#include "GridClipboard.h"
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
@@ -114,6 +115,7 @@ void TfmMain::buildGrid() {
     connect(sgJournal, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_menu->PopupMenu1->popup(sgJournal->viewport()->mapToGlobal(pos)); });
     connect(sgJournal, &QAbstractItemView::doubleClicked, this, &TfmMain::sgJournalDblClick);
+    GridClipboard::install(sgJournal);
     sgJournal->viewport()->installEventFilter(this);
 }
 

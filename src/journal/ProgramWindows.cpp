@@ -14,6 +14,14 @@
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
+#include "reports/AnalitPlanItemUnit.h"
+#include "reports/AnalitReportUnit.h"
+#include "reports/CorReportUnit.h"
+#include "reports/DCReportUnit.h"
+#include "reports/PlanItemUnit.h"
+#include "reports/ReportUnit.h"
+#include "reports/SCorrespUnit.h"
+#include "reports/ScrollReportUnit.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -48,10 +56,18 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_main->FormCreate();
     m_planCount = std::make_unique<TfmPlanCount>(m_session, m_dialogs);
     m_doDebCred = std::make_unique<TfmDoDebCred>(m_session, m_dialogs);
+    m_report = std::make_unique<TfmReport>(m_session, m_dialogs);
     m_period = std::make_unique<TfmPeriod>(m_session, m_dialogs);
+    m_planItem = std::make_unique<TfmPlanItem>(m_session, m_dialogs);
+    m_analitReport = std::make_unique<TfmAnalitReport>(m_session, m_dialogs);
+    m_analitPlanItem = std::make_unique<TfmAnalitPlanItem>(m_session, m_dialogs);
     m_analitPlan = std::make_unique<TfmAnalitPlan>(m_session, m_dialogs);
+    m_dcReport = std::make_unique<TfmDCReport>(m_session, m_dialogs);
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
+    m_sCorresp = std::make_unique<TfmSCorresp>(m_session, m_dialogs);
+    m_corReport = std::make_unique<TfmCorReport>(m_session, m_dialogs);
     m_calendar = std::make_unique<TfmCalendar>(m_session);
+    m_scrollReport = std::make_unique<TfmScrollReport>(m_session, m_dialogs);
 
     placeWindows();
     connectWindows();
@@ -97,6 +113,7 @@ void ProgramWindows::connectWindows() {
     connectPosting();
     connectReferences();
     connectPeriods();
+    connectReports();
 }
 
 void ProgramWindows::connectPosting() {

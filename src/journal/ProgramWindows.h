@@ -2,17 +2,28 @@
 
 #include "ledger/RegistryUnit.h"
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 
 class Session;
+class ReportWindow;
 class TfmAdminLogged;
 class TfmAnalitPlan;
+class TfmAnalitPlanItem;
+class TfmAnalitReport;
 class TfmCalendar;
+class TfmCorReport;
+class TfmDCReport;
 class TfmDoDebCred;
 class TfmMain;
 class TfmPeriod;
 class TfmPlanCount;
+class TfmPlanItem;
+class TfmReport;
+class TfmSCorresp;
+class TfmScrollReport;
 class UserDialogs;
 
 // Every window of the program, created once at start in their fixed order (the main window's creation
@@ -30,6 +41,16 @@ public:
     TfmAnalitPlan& analitPlan() { return *m_analitPlan; }
     TfmAdminLogged& adminLogged() { return *m_adminLogged; }
     TfmCalendar& calendar() { return *m_calendar; }
+    TfmReport& report() { return *m_report; }
+    TfmPlanItem& planItem() { return *m_planItem; }
+    TfmAnalitReport& analitReport() { return *m_analitReport; }
+    TfmAnalitPlanItem& analitPlanItem() { return *m_analitPlanItem; }
+    TfmDCReport& dcReport() { return *m_dcReport; }
+    TfmSCorresp& sCorresp() { return *m_sCorresp; }
+    TfmCorReport& corReport() { return *m_corReport; }
+    TfmScrollReport& scrollReport() { return *m_scrollReport; }
+    // The five report windows, for wiring a command into all of their menus at once.
+    QList<ReportWindow*> reportWindows() const;
 
 private:
     void placeWindows();
@@ -37,6 +58,9 @@ private:
     void connectPosting();
     void connectReferences();
     void connectPeriods();
+    void connectReports();
+    void connectReportMenu(ReportWindow* window);
+    void connectReportPickers();
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -46,8 +70,16 @@ private:
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TfmPlanCount> m_planCount;
     std::unique_ptr<TfmDoDebCred> m_doDebCred;
+    std::unique_ptr<TfmReport> m_report;
     std::unique_ptr<TfmPeriod> m_period;
+    std::unique_ptr<TfmPlanItem> m_planItem;
+    std::unique_ptr<TfmAnalitReport> m_analitReport;
+    std::unique_ptr<TfmAnalitPlanItem> m_analitPlanItem;
     std::unique_ptr<TfmAnalitPlan> m_analitPlan;
+    std::unique_ptr<TfmDCReport> m_dcReport;
     std::unique_ptr<TfmAdminLogged> m_adminLogged;
+    std::unique_ptr<TfmSCorresp> m_sCorresp;
+    std::unique_ptr<TfmCorReport> m_corReport;
     std::unique_ptr<TfmCalendar> m_calendar;
+    std::unique_ptr<TfmScrollReport> m_scrollReport;
 };

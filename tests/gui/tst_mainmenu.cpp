@@ -65,11 +65,11 @@ private slots:
         row("mmNewItem", "Новая", "mmItem", true, true);
         row("mmEditItem", "Изменить", "mmItem", true, true);
         row("mmDeleteItem", "Удалить", "mmItem", true, true);
-        row("mmMainDCJournal", "Оборотно-сальдовая ведомость ", "mmReport", true, false);
-        row("mmSyntReport", "Ведомость операций по счету", "mmReport", true, false);
-        row("mmScrollReport", "Обороты по счету", "mmReport", true, false);
-        row("mmAnalitReport", "Карточка контрагента", "mmReport", true, false);
-        row("mmSyntCorresp", "В корреспонденции счетов", "mmReport", true, false);
+        row("mmMainDCJournal", "Оборотно-сальдовая ведомость ", "mmReport", true, true);
+        row("mmSyntReport", "Ведомость операций по счету", "mmReport", true, true);
+        row("mmScrollReport", "Обороты по счету", "mmReport", true, true);
+        row("mmAnalitReport", "Карточка контрагента", "mmReport", true, true);
+        row("mmSyntCorresp", "В корреспонденции счетов", "mmReport", true, true);
         row("mmPeriod", "Периоды отчетности", "mmSetup", true, true);
         row("mmPlanCount", "Справочник счетов", "mmSetup", true, true);
         row("mmAnalitPlanCount", "Справочник контрагентов", "mmSetup", true, true);

@@ -1,0 +1,52 @@
+#include "CorReportUnit.h"
+
+#include "journal/Session.h"
+
+#include <QTableView>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Тарвел+ обороты в корреспонденции счетов");
+
+} // namespace
+
+TfmCorReport::TfmCorReport(Session& session, UserDialogs& dialogs, QWidget* parent)
+    : ReportWindow(
+          session, dialogs,
+          Frame{.objectName = "fmCorReport",
+                .gridName = "sgCorrReport",
+                .title = kTitle,
+                .panelHeight = 125,
+                .captionPixels = 16,
+                .labels =
+                    {{"lbCaption", 6}, {"lbComment", 30}, {"lbCorrDest", 52}, {"lbCommentDest", 76}, {"lbPeriod", 100}},
+                .layoutOnResize = true,
+                .minimizeButton = true,
+                .drillDown = DrillDown::Full,
+                .menu = {.print = "N5",
+                         .scrollReport = "N13",
+                         .syntCorresp = "N11",
+                         .memo = "mmMemo",
+                         .contents = "Contents",
+                         .sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"),
+                         .separatorBeforeArchive = false}},
+          parent) {}
+
+void TfmCorReport::BuildCorrespondenceReport(int mode, const QString& sourceText, const QString& destText,
+                                             tarvel::SideFlags flags) {
+    showResult(tarvel::BuildCorrespondenceReport(m_session.JournalList, m_session.ReportStart, m_session.ReportEnd,
+                                                 m_session.PlanCountList, m_session.AnalitPlanList, mode, sourceText,
+                                                 destText, flags));
+}
+
+void TfmCorReport::FormShow() {
+    setWindowTitle(kTitle);
+    LayoutCorrespondenceGrid();
+}
+
+void TfmCorReport::LayoutCorrespondenceGrid() {
+    centreLabels();
+    // Column 9 takes the grid's whole width less the other columns and 8.
+    setListingWidths(grid()->width() - listingFixedWidth() - 8);
+    selectLastRow();
+}

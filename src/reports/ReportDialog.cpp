@@ -1,0 +1,75 @@
+#include "ReportDialog.h"
+
+#include "journal/Session.h"
+#include "ledger/Types.h"
+#include "ledger/UserDialogs.h"
+#include "reference/ReferenceEdits.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+ReportDialog::ReportDialog(Session& session, UserDialogs& dialogs, const char* objectName, const QString& caption,
+                           QWidget* parent)
+    : QDialog(parent, Qt::Tool), m_session(session), m_dialogs(dialogs) {
+    setObjectName(QLatin1String(objectName));
+    setWindowTitle(caption);
+    setModal(false);
+
+    cbDebet = new QCheckBox(QStringLiteral("дебетовые"), this);
+    cbDebet->setObjectName(QStringLiteral("cbDebet"));
+    cbDebet->setChecked(true);
+    cbCredit = new QCheckBox(QStringLiteral("кредитовые"), this);
+    cbCredit->setObjectName(QStringLiteral("cbCredit"));
+    cbCredit->setChecked(true);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn1, &QPushButton::clicked, this, &ReportDialog::ok);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void ReportDialog::showDialog() {
+    show();
+    raise();
+    activateWindow();
+}
+
+tarvel::SideFlags ReportDialog::flags() const {
+    return {cbDebet->isChecked(), cbCredit->isChecked()};
+}
+
+QPushButton* ReportDialog::pickButton(const char* name, QWidget* parent) {
+    auto* b = new QPushButton(QStringLiteral("..."), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(QStringLiteral("Выбрать из справочника"));
+    b->setAutoDefault(false);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    return b;
+}
+
+void ReportDialog::acceptDigitsOnly(QLineEdit* edit) {
+    m_digitEdits << edit;
+    edit->installEventFilter(this);
+}
+
+bool ReportDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && m_digitEdits.contains(watched) &&
+        tarvel::refedit::refuseNonDigit(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportDialog::ok() {
+    try {
+        BitBtn1Click();
+    } catch (const tarvel::Error& e) {
+        m_dialogs.error(e.text());
+    }
+}

@@ -1,0 +1,232 @@
+#include "ReportWindow.h"
+
+#include "ReportGridModel.h"
+#include "ReportTables.h"
+#include "journal/GridClipboard.h"
+#include "journal/Session.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The widths of the listing's columns 0 to 8; column 9 takes the rest and the ID column is hidden.
+constexpr int kListingWidths[] = {64, 60, 50, 50, 60, 60, 110, 60, 60};
+
+QFont labelFont(const QFont& base, const char* name, int captionPixels) {
+    QFont f = base;
+    const QByteArray n(name);
+    if (n == "lbComment" || n == "lbCommentDest") {
+        f.setItalic(true);
+        f.setPixelSize(13);
+    } else {
+        f.setBold(true);
+        f.setPixelSize(n == "lbPeriod" ? 16 : captionPixels);
+    }
+    return f;
+}
+
+Qt::WindowFlags frameFlags(bool minimizeButton) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+    if (minimizeButton)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(Session& session, UserDialogs& dialogs, const Frame& frame, QWidget* parent)
+    : QMainWindow(parent, frameFlags(frame.minimizeButton)), m_session(session), m_dialogs(dialogs),
+      m_layoutOnResize(frame.layoutOnResize), m_drillDown(frame.drillDown) {
+    setObjectName(QLatin1String(frame.objectName));
+    setWindowTitle(frame.title);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(frame.panelHeight);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setBackgroundRole(QPalette::Base);
+    for (const auto& [name, top] : frame.labels) {
+        auto* l = new QLabel(Panel1);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(labelFont(font(), name, frame.captionPixels));
+        l->move(0, top);
+        m_labels.push_back(l);
+    }
+
+    m_grid = new QTableView(central);
+    m_grid->setObjectName(QLatin1String(frame.gridName));
+    m_model = new ReportGridModel(this);
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_grid->setShowGrid(true);
+    m_grid->setWordWrap(false);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The column widths are those of a grid in an 8-point font; its texts must fit them.
+    QFont cells = m_grid->font();
+    cells.setPixelSize(11);
+    m_grid->setFont(cells);
+    // One height for every row, known without looking at any row: the end of a long report is at hand.
+    QHeaderView* rows = m_grid->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    rows->hide();
+    QHeaderView* columns = m_grid->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    columns->setMinimumSectionSize(1);
+    QPalette headerPalette = columns->palette();
+    headerPalette.setColor(QPalette::Button, headerPalette.color(QPalette::Base));
+    columns->setPalette(headerPalette);
+    GridClipboard::install(m_grid);
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, &ReportWindow::sgDblClick);
+
+    layout->addWidget(Panel1);
+    layout->addWidget(m_grid, 1);
+
+    m_menu = new ReportMenu(menuBar(), frame.menu);
+    m_menu->setObjectName(QStringLiteral("MainMenu1"));
+
+    // FormCreate
+    setPeriodText(tarvel::PeriodLabel(m_session.ReportStart, m_session.ReportEnd));
+}
+
+QLabel* ReportWindow::label(const char* name) const {
+    for (QLabel* l : m_labels)
+        if (l->objectName() == QLatin1String(name))
+            return l;
+    return nullptr;
+}
+
+void ReportWindow::setPeriodText(const QString& text) {
+    QLabel* l = label("lbPeriod");
+    l->setText(text);
+    l->adjustSize();
+}
+
+void ReportWindow::showReport() {
+    if (isHidden())
+        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+    showMaximized();
+    raise();
+    activateWindow();
+}
+
+void ReportWindow::showResult(tarvel::ReportResult&& result) {
+    setWindowTitle(result.title);
+    const std::pair<const char*, const QString*> texts[] = {{"lbCaption", &result.caption},
+                                                            {"lbComment", &result.comment},
+                                                            {"lbCorrDest", &result.corrDest},
+                                                            {"lbCommentDest", &result.commentDest}};
+    for (const auto& [name, text] : texts)
+        if (QLabel* l = label(name)) {
+            l->setText(*text);
+            l->adjustSize();
+        }
+    m_model->setTable(std::move(result.table));
+}
+
+void ReportWindow::centreLabels() {
+    for (QLabel* l : m_labels) {
+        l->adjustSize();
+        l->move((width() - l->width()) / 2, l->y());
+    }
+}
+
+void ReportWindow::setColumnWidth(int column, int width) {
+    m_grid->setColumnHidden(column, width <= 0);
+    if (width > 0)
+        m_grid->setColumnWidth(column, width);
+}
+
+int ReportWindow::listingFixedWidth() {
+    int sum = 0;
+    for (const int w : kListingWidths)
+        sum += w;
+    return sum;
+}
+
+void ReportWindow::setListingWidths(int rest) {
+    for (int c = 0; c < int(std::size(kListingWidths)); ++c)
+        setColumnWidth(c, kListingWidths[c]);
+    setColumnWidth(9, std::max(1, rest));
+    setColumnWidth(10, 0);
+}
+
+void ReportWindow::selectLastRow() {
+    const int last = m_model->rowCount() - 1;
+    if (last < 0)
+        return;
+    const QModelIndex index = m_model->index(last, 0);
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+}
+
+void ReportWindow::FormShow() {
+    layoutReport();
+}
+
+void ReportWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Only when the program shows the window, not when the system restores it.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void ReportWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_layoutOnResize && isVisible())
+        layoutReport();
+}
+
+void ReportWindow::sgDblClick(const QModelIndex& clicked) {
+    // The grid acts on its current cell, which the click has just made the clicked one.
+    const QModelIndex current = m_grid->currentIndex();
+    if (!clicked.isValid() || !current.isValid() || m_drillDown == DrillDown::None)
+        return;
+    const int column = current.column();
+    const QString text = m_model->cellText(current.row(), column);
+    const bool empty = text.trimmed().isEmpty();
+    if (m_drillDown == DrillDown::AccountColumn) {
+        if (column == 0 && !empty)
+            emit planCountRequested(text);
+        return;
+    }
+    switch (column) {
+    case 2:
+    case 3:
+        if (!empty)
+            emit planCountRequested(text);
+        return;
+    case 7:
+    case 8:
+        if (!empty)
+            emit analitPlanRequested(text);
+        return;
+    default:
+        emit journalRowRequested(m_model->cellText(current.row(), 10));
+        hide();
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "reports/ReportMenu.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QModelIndex;
+class QTableView;
+class ReportGridModel;
+class Session;
+class UserDialogs;
+namespace tarvel {
+struct ReportResult;
+}
+
+// What the five report windows share: the header panel with its centred labels, the period label, the
+// menu, the grid over a report model, maximised showing, hiding on close, and the drill-down from the
+// grid to the reference windows and the journal. Each window adds its grid's layout and its build.
+class ReportWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    enum class DrillDown { None, AccountColumn, Full };
+
+    ReportMenu& menu() { return *m_menu; }
+    QTableView* grid() const { return m_grid; }
+    ReportGridModel& model() { return *m_model; }
+    QFrame* panel() const { return Panel1; }
+    // A label of the header panel by its name (lbCaption, lbComment, lbPeriod, ...); null when absent.
+    QLabel* label(const char* name) const;
+
+    // lbPeriod: the reporting period as the period dialog and the creation write it.
+    void setPeriodText(const QString& text);
+    // Shown maximised and brought forward; where no window manager maximises it, it still covers the screen.
+    void showReport();
+
+    // The window's layout routine: columns, widths, label centring, the cursor on the last row.
+    virtual void layoutReport() = 0;
+
+signals:
+    // The drill-down: the cell text as it stands (FindAccount / FindAnalit take it untrimmed), or the
+    // posting's ID (empty on a summary row).
+    void planCountRequested(const QString& account);
+    void analitPlanRequested(const QString& code);
+    void journalRowRequested(const QString& id);
+
+protected:
+    struct Frame {
+        const char* objectName;
+        const char* gridName;
+        QString title;
+        int panelHeight;
+        int captionPixels;
+        // Top of each label of the panel, from lbCaption down; every one is centred by the layout.
+        std::vector<std::pair<const char*, int>> labels;
+        bool layoutOnResize;
+        bool minimizeButton;
+        DrillDown drillDown;
+        ReportMenu::Names menu;
+    };
+
+    // Sets lbPeriod from the session's reporting period (the creation's share).
+    ReportWindow(Session& session, UserDialogs& dialogs, const Frame& frame, QWidget* parent = nullptr);
+
+    // Title, labels and table of a computed report.
+    void showResult(tarvel::ReportResult&& result);
+    // left := (window width - label width) / 2 for every label of the panel.
+    void centreLabels();
+    // Width 0 hides a column, which keeps its texts.
+    void setColumnWidth(int column, int width);
+    // The three listings (statement, card, correspondence): the fixed columns and column 9 `rest` wide.
+    void setListingWidths(int rest);
+    // The sum of the listing's fixed columns 0 to 8.
+    static int listingFixedWidth();
+    void selectLastRow();
+    // The window's show handler; by default the layout.
+    virtual void FormShow();
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    Session& m_session;
+    UserDialogs& m_dialogs;
+
+private:
+    void sgDblClick(const QModelIndex& index);
+
+    const bool m_layoutOnResize;
+    const DrillDown m_drillDown;
+    ReportMenu* m_menu;
+    ReportGridModel* m_model;
+    QFrame* Panel1;
+    std::vector<QLabel*> m_labels;
+    QTableView* m_grid;
+};
