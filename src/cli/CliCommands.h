@@ -14,6 +14,8 @@ int closeCommand(const QStringList& args);
 int purgeCommand(const QStringList& args);
 int archiveCommand(const QStringList& args);
 int initCommand(const QStringList& args);
+// init --training: a new database in the directory, filled with the training database.
+int initTrainingDatabase(const QString& dataDir);
 int settingsCommand(const QStringList& args);
 
 } // namespace tarvel::cli

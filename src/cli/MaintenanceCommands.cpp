@@ -18,7 +18,7 @@ const QString kCloseUsage =
     QStringLiteral("Использование: tarvel-cli close --data КАТАЛОГ --work С ПО [--doc ДОКУМЕНТ]");
 const QString kPurgeUsage = QStringLiteral("Использование: tarvel-cli purge --data КАТАЛОГ");
 const QString kArchiveUsage = QStringLiteral("Использование: tarvel-cli archive --data КАТАЛОГ");
-const QString kInitUsage = QStringLiteral("Использование: tarvel-cli init КАТАЛОГ");
+const QString kInitUsage = QStringLiteral("Использование: tarvel-cli init КАТАЛОГ [--training]");
 
 // The options of a command that works on a data directory; Ok, or the usage error told.
 int readDataOptions(const QStringList& args, const QHash<QString, int>& arity, const QString& usage,
@@ -138,14 +138,19 @@ int archiveCommand(const QStringList& args) {
 }
 
 int initCommand(const QStringList& args) {
-    if (args.size() != 1 || args.first().startsWith(QStringLiteral("--"))) {
+    Options options;
+    QString error;
+    if (!parseOptions(args, {{QStringLiteral("training"), 0}}, &options, &error) || options.args.size() != 1) {
+        if (!error.isEmpty())
+            err(error);
         err(kInitUsage);
         return Usage;
     }
-    QString dir = args.first();
+    QString dir = options.args.first();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    QString error;
+    if (options.has(QStringLiteral("training")))
+        return initTrainingDatabase(dir);
     if (!CreateDatabase(dir, kJournalFileName, &error))
         return refuse(error);
     return Ok;

@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void badLines_data();
     void badLines();
     void refusesAJournalWithRecords();
+    void initTrainingFromTheCommandLine();
 };
 
 namespace {
@@ -206,6 +208,34 @@ void TestTraining::refusesAJournalWithRecords() {
     QCOMPARE(testutil::readFile(data + kJournalFileName), journal);
     QCOMPARE(testutil::readFile(data + kPlanCountFileName), testutil::listBytes({QStringLiteral("7 = Свой")}));
     QVERIFY(!QFileInfo::exists(data + kAnalitPlanFileName));
+}
+
+void TestTraining::initTrainingFromTheCommandLine() {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("Учебная"));
+    const clirun::Run made = clirun::cli({QStringLiteral("init"), data, QStringLiteral("--training")});
+    QCOMPARE(made.code, 0);
+    const QDate start = TrainingQuarterStart(QDate::currentDate());
+    QCOMPARE(made.out, QStringLiteral("Учебная база создана в каталоге %1/: %2 проводок с %3 по %4\n")
+                           .arg(data)
+                           .arg(testutil::readJournal(data + QLatin1Char('/') + kJournalFileName).size())
+                           .arg(formatDate(start), formatDate(start.addMonths(3).addDays(-1))));
+    QVERIFY(QFileInfo(data + QStringLiteral("/Archive")).isDir() &&
+            QFileInfo(data + QStringLiteral("/Closed")).isDir());
+
+    // A second init, with or without --training, finds the database and leaves every file as it was.
+    const QStringList files{kJournalFileName, kPlanCountFileName, kAnalitPlanFileName};
+    QList<QByteArray> before;
+    for (const QString& f : files)
+        before << testutil::readFile(data + QLatin1Char('/') + f);
+    for (const QStringList& extra : {QStringList{QStringLiteral("--training")}, QStringList{}}) {
+        const clirun::Run again = clirun::cli(QStringList{QStringLiteral("init"), data} + extra);
+        QCOMPARE(again.code, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("уже есть база данных")), qPrintable(again.err));
+        QVERIFY(again.out.isEmpty());
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(testutil::readFile(data + QLatin1Char('/') + files[i]), before[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTraining)
