@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The first start in the current directory: when there is no Data/ here and no settings yet, makes the
+# training database in Data/ and sets the working period to its quarter and the reporting period to the
+# quarter's last month. Changes nothing on any later start.
+# Usage: scripts/first-use.sh BUILD_DIR
+set -euo pipefail
+build=$1
+settings="${XDG_CONFIG_HOME:-$HOME/.config}/Morvane/Tarvel.ini"
+if [ -e Data ] || [ -e "$settings" ]; then
+    exit 0
+fi
+
+"$build/tarvel-cli" init Data --training >/dev/null
+# The quarter init placed: the three months before the current one.
+month=$(date +%Y-%m-01)
+start=$(date -d "$month -3 months" +%d.%m.%y)
+last=$(date -d "$month -1 month" +%d.%m.%y)
+end=$(date -d "$month -1 day" +%d.%m.%y)
+"$build/tarvel-cli" settings --work "$start" "$end" --report "$last" "$end" >/dev/null
+echo "Первый запуск: в Data/ создана учебная база, рабочий период $start–$end, отчетный $last–$end;" \
+     "начальный пароль администратора — в файле $build/tarvel-admin-password"
