@@ -8,6 +8,7 @@
 #include "PeriodUnit.h"
 #include "Session.h"
 #include "ledger/Work.h"
+#include "reports/PrintCommand.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -122,6 +123,7 @@ void TfmMain::buildGrid() {
 void TfmMain::wireCommands() {
     m_menu->wire(m_menu->mmClose, [this] { close(); });
     m_menu->wire(m_menu->mmMain, [this] { mmMainClick(); });
+    m_menu->wire(m_menu->mmPrint, [this] { mmPrintClick(); });
     m_menu->mmMain->setEnabled(false);
 }
 

@@ -8,6 +8,8 @@
 
 class JournalGridModel;
 class MainMenu;
+class PrintCommand;
+class TablePrintDialog;
 class QFrame;
 class QLabel;
 class QModelIndex;
@@ -50,6 +52,8 @@ public:
     MainMenu& menu() { return *m_menu; }
     JournalGridModel& journalModel() { return *m_model; }
     QTableView* journalGrid() const { return sgJournal; }
+    // PrintDialog1 of "Печать", made when first needed.
+    TablePrintDialog* printDialog();
     // The filter of the open-database dialog.
     const QString& openDataFilter() const { return m_openDataFilter; }
 
@@ -74,6 +78,7 @@ private:
     void FormShow();
     void sgJournalDblClick(const QModelIndex& index);
     void mmMainClick();
+    void mmPrintClick();
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -82,6 +87,7 @@ private:
     QString m_openDataFilter;
 
     std::unique_ptr<TfmLogging> m_logging;
+    std::unique_ptr<PrintCommand> m_print;
     MainMenu* m_menu;
     JournalGridModel* m_model;
     QFrame* Panel1;

@@ -4,6 +4,7 @@
 #include "journal/Session.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceLists.h"
+#include "reports/PrintCommand.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -102,10 +103,6 @@ void ReferenceListWindow::buildMenus(const char* helpMenuName) {
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ppmPrint);
 
-    // Printing is not there until a print handler is set.
-    mmPrint->setEnabled(false);
-    ppmPrint->setEnabled(false);
-
     connect(mmAdd, &QAction::triggered, this, &ReferenceListWindow::mmAddClick);
     connect(mmEdit, &QAction::triggered, this, &ReferenceListWindow::mmEditClick);
     connect(mmDelete, &QAction::triggered, this, &ReferenceListWindow::mmDeleteClick);
@@ -113,16 +110,7 @@ void ReferenceListWindow::buildMenus(const char* helpMenuName) {
     connect(ppmEdit, &QAction::triggered, mmEdit, &QAction::trigger);
     connect(ppmDelete, &QAction::triggered, mmDelete, &QAction::trigger);
     connect(mmPrint, &QAction::triggered, ppmPrint, &QAction::trigger);
-    connect(ppmPrint, &QAction::triggered, this, [this] {
-        if (m_print)
-            m_print();
-    });
-}
-
-void ReferenceListWindow::setPrintHandler(std::function<void()> print) {
-    m_print = std::move(print);
-    mmPrint->setEnabled(bool(m_print));
-    ppmPrint->setEnabled(bool(m_print));
+    connect(ppmPrint, &QAction::triggered, this, &ReferenceListWindow::ppmPrintClick);
 }
 
 QStringList& ReferenceListWindow::lines() {
@@ -280,4 +268,23 @@ void ReferenceListWindow::mmDeleteClick() {
     } catch (const Error& e) {
         m_dialogs.error(e.text());
     }
+}
+
+TablePrintDialog* ReferenceListWindow::printDialog() {
+    if (!m_print)
+        m_print = std::make_unique<PrintCommand>(this, m_dialogs);
+    return m_print->dialog();
+}
+
+void ReferenceListWindow::ppmPrintClick() {
+    // An empty list is not printed: no dialog either.
+    if (m_list->count() == 0)
+        return;
+    printDialog();
+    m_print->run([this] {
+        QStringList shown;
+        for (int i = 0; i < m_list->count(); ++i)
+            shown << m_list->item(i)->text();
+        return ReferenceListPrintJob(shown, m_list->font(), frameGeometry().width(), m_book.caption);
+    });
 }

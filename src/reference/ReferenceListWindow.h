@@ -5,15 +5,17 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 
 class QAction;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class PrintCommand;
 class ReferenceEntryDialog;
 class Session;
 class TJournalList;
+class TablePrintDialog;
 class UserDialogs;
 
 // A reference book as a list with a search field under it: the menus of its commands, the add and
@@ -38,8 +40,8 @@ public:
     // Shows the list in memory again; call it after changing the Session's list elsewhere.
     void listChanged(); // leaves no line selected
 
-    // Printing: enables the print items and runs the function on them.
-    void setPrintHandler(std::function<void()> print);
+    // PrintDialog1 of "печатать", made when first needed.
+    TablePrintDialog* printDialog();
 
     // For the dialog: the list in memory, the lookup of a number in it, and writing the whole list
     // (throws tarvel::Error naming the file).
@@ -91,6 +93,7 @@ private:
     void mmAddClick();
     void mmEditClick();
     void mmDeleteClick();
+    void ppmPrintClick();
     void fillList(int selectRow);
     void buildMenus(const char* helpMenuName);
 
@@ -105,5 +108,5 @@ private:
     QAction* mmDelete = nullptr;
     QAction* mmPrint = nullptr;
     QAction* ppmPrint = nullptr;
-    std::function<void()> m_print;
+    std::unique_ptr<PrintCommand> m_print;
 };

@@ -4,7 +4,8 @@
 #include <QPagedPaintDevice>
 #include <QPen>
 
-PainterCanvas::PainterCanvas(QPagedPaintDevice& device) : m_device(device) {}
+PainterCanvas::PainterCanvas(QPagedPaintDevice& device)
+    : m_device(device), m_metrics{QFont(), QFontMetrics(QFont(), &device)} {}
 
 PainterCanvas::~PainterCanvas() {
     if (m_painter.isActive())
@@ -44,34 +45,44 @@ void PainterCanvas::setFont(const QFont& font) {
     QFont f = font;
     if (f.pixelSize() > 0)
         f.setPointSizeF(f.pixelSize() * 72.0 / 96.0);
-    m_painter.setFont(f);
+    useFont(f);
 }
 
 void PainterCanvas::setItalic(bool italic) {
-    QFont f = m_painter.font();
+    QFont f = m_metrics.font;
     f.setItalic(italic);
-    m_painter.setFont(f);
+    useFont(f);
+}
+
+void PainterCanvas::useFont(const QFont& font) {
+    m_metrics.font = font;
+    m_metrics.on = QFontMetrics(font, &m_device);
+    if (m_painter.isActive())
+        m_painter.setFont(font);
 }
 
 void PainterCanvas::setPenWidth(int width) {
+    if (!m_painter.isActive())
+        return;
     QPen pen = m_painter.pen();
     pen.setWidth(width);
     m_painter.setPen(pen);
 }
 
 void PainterCanvas::rectangle(int left, int top, int right, int bottom) {
-    m_painter.drawRect(QRect(QPoint(left, top), QPoint(right, bottom)));
+    if (m_painter.isActive())
+        m_painter.drawRect(QRectF(left, top, right - left, bottom - top));
 }
 
 void PainterCanvas::text(int x, int y, const QString& text) {
-    const QFontMetrics metrics(m_painter.font(), &m_device);
-    m_painter.drawText(QPoint(x, y + metrics.ascent()), text);
+    if (m_painter.isActive())
+        m_painter.drawText(QPoint(x, y + m_metrics.on.ascent()), text);
 }
 
 int PainterCanvas::textHeight(const QString&) {
-    return QFontMetrics(m_painter.font(), &m_device).height();
+    return m_metrics.on.height();
 }
 
 int PainterCanvas::textWidth(const QString& text) {
-    return QFontMetrics(m_painter.font(), &m_device).horizontalAdvance(text);
+    return m_metrics.on.horizontalAdvance(text);
 }

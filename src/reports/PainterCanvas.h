@@ -2,6 +2,7 @@
 
 #include "PrintCanvas.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 class QPagedPaintDevice;
@@ -30,6 +31,13 @@ public:
 
 private:
     QPagedPaintDevice& m_device;
+    void useFont(const QFont& font);
+
     QPainter m_painter;
+    // The font set last and its measures on the device.
+    struct {
+        QFont font;
+        QFontMetrics on;
+    } m_metrics;
     bool m_ok = true;
 };

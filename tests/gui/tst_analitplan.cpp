@@ -59,8 +59,8 @@ private slots:
             QVERIFY2(a, name);
             QCOMPARE(a->text(), caption);
         }
-        QVERIFY(!f.action("mmPrint")->isEnabled());
-        QVERIFY(!f.action("ppmPrint")->isEnabled());
+        QVERIFY(f.action("mmPrint")->isEnabled());
+        QVERIFY(f.action("ppmPrint")->isEnabled());
         // In this order, the print item after a separator.
         const QList<QAction*> bar = f.w->menuBar()->actions();
         QCOMPARE(bar.size(), 2);

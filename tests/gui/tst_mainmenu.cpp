@@ -59,7 +59,7 @@ private slots:
         row("mmCreateData", "Создать базу", "mmFile", true, false);
         row("mmOpenData", "Открыть базу", "mmFile", true, false);
         row("mmSaveDataAs", "Сохранить как...", "mmFile", true, false);
-        row("mmPrint", "Печать", "mmFile", true, false);
+        row("mmPrint", "Печать", "mmFile", true, true);
         row("mmClose", "Выход", "mmFile", true, true);
         row("mmMain", "Журнал операций", "mmItem", true, false);
         row("mmNewItem", "Новая", "mmItem", true, true);

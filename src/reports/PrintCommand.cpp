@@ -1,0 +1,50 @@
+#include "PrintCommand.h"
+
+#include "PainterCanvas.h"
+#include "PrintTable.h"
+#include "ledger/UserDialogs.h"
+
+#include <QAbstractItemModel>
+#include <QTableView>
+
+TablePrintDialog::TablePrintDialog(QWidget* parent) : QPrintDialog(&m_printer, parent) {
+    setObjectName(QStringLiteral("PrintDialog1"));
+}
+
+PrintCommand::PrintCommand(QWidget* window, UserDialogs& dialogs) : m_window(window), m_dialogs(dialogs) {}
+
+TablePrintDialog* PrintCommand::dialog() {
+    // Made on first use: finding the system's printers is no part of starting the program.
+    if (!m_dialog)
+        m_dialog = new TablePrintDialog(m_window);
+    return m_dialog;
+}
+
+void PrintCommand::run(const std::function<PrintJob()>& job) {
+    TablePrintDialog* d = dialog();
+    if (d->exec() != QDialog::Accepted)
+        return;
+    QPrinter& printer = *d->printer();
+    PainterCanvas canvas(printer);
+    PrintTable(canvas, job());
+    if (!canvas.ok()) {
+        const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        m_dialogs.error(QStringLiteral("Не удалось напечатать на \"%1\".").arg(where));
+    }
+}
+
+PrintGrid PrintGridOf(const QTableView* view) {
+    const QAbstractItemModel* model = view->model();
+    PrintGrid grid;
+    grid.cell = [model](int column, int row) {
+        if (row == 0)
+            return model->headerData(column, Qt::Horizontal).toString();
+        return model->data(model->index(row - 1, column)).toString();
+    };
+    grid.rowCount = model->rowCount() + 1;
+    for (int c = 0; c < model->columnCount(); ++c)
+        grid.columnWidths << (view->isColumnHidden(c) ? 0 : view->columnWidth(c));
+    grid.outerWidth = view->width();
+    grid.font = view->font();
+    return grid;
+}
