@@ -1,16 +1,17 @@
 #include "AdminLoggedUnit.h"
 
 #include "CodePageValidator.h"
+#include "DialogButtons.h"
 #include "LoggingUnit.h"
 #include "Session.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
@@ -35,12 +36,9 @@ TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
     edLogging->setValidator(new CodePageValidator(edLogging));
     prompt->setBuddy(edLogging);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    bbExit = new QPushButton(QStringLiteral("Выход"), this);
-    bbExit->setObjectName(QStringLiteral("bbExit"));
-    bbExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    const OkExitButtons okExit = makeOkExitButtons(this, "bbOK", "bbExit");
+    bbOK = okExit.ok;
+    bbExit = okExit.exit;
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -87,6 +85,15 @@ void TfmAdminLogged::bbOKClick() {
 void TfmAdminLogged::bbExitClick() {
     m_adminNameGiven = false;
     close();
+}
+
+void TfmAdminLogged::keyPressEvent(QKeyEvent* event) {
+    // Enter comes from the edit.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        bbExit->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfmAdminLogged::closeEvent(QCloseEvent* event) {

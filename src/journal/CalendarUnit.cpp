@@ -1,5 +1,6 @@
 #include "CalendarUnit.h"
 
+#include "journal/DialogButtons.h"
 #include "journal/Session.h"
 #include "journal/WindowPlacement.h"
 
@@ -51,11 +52,9 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
     m_calendar->setMinimumDate(QDate(1, 1, 1));
     m_calendar->setMaximumDate(QDate(9999, 12, 31));
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("bbOK"));
-    m_ok->setDefault(true);
-    m_abort = new QPushButton(QStringLiteral("Выход"), this);
-    m_abort->setObjectName(QStringLiteral("bbAbort"));
+    const OkExitButtons okExit = makeOkExitButtons(this, "bbOK", "bbAbort");
+    m_ok = okExit.ok;
+    m_abort = okExit.exit;
 
     auto* monthLabel = new QLabel(QStringLiteral("&Месяц"), this);
     monthLabel->setBuddy(m_months);

@@ -2,6 +2,7 @@
 
 #include "journal/CalendarUnit.h"
 #include "journal/CodePageValidator.h"
+#include "journal/DialogButtons.h"
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
 #include "ledger/Loading.h"
@@ -35,9 +36,10 @@ QPushButton* dotsButton(const char* name, QWidget* parent) {
 } // namespace
 
 TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_session(session), m_dialogs(dialogs) {
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_session(session), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("fmDoDebCred"));
     setWindowTitle(QStringLiteral("Ввод проводки"));
+    setModal(false);
 
     const auto edit = [this](const char* name, int maxLength) {
         auto* e = new QLineEdit(this);
@@ -66,22 +68,23 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     m_analitCreditButton = dotsButton("BtnAnalitCredit", this);
     setPickersEnabled(false);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    m_exit = new QPushButton(QStringLiteral("Выход"), this);
-    m_exit->setObjectName(QStringLiteral("BitBtn2"));
+    const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
+    m_ok = okExit.ok;
+    m_exit = okExit.exit;
 
     auto* grid = new QGridLayout;
     int row = 0;
+    std::vector<QWidget*> tabOrder;
     const auto addRow = [&](const QString& caption, QLineEdit* e, QPushButton* button) {
         auto* label = new QLabel(caption, this);
         label->setBuddy(e);
         grid->addWidget(label, row, 0);
         grid->addWidget(e, row, 1);
-        if (button)
+        tabOrder.push_back(e);
+        if (button) {
             grid->addWidget(button, row, 2);
+            tabOrder.push_back(button);
+        }
         ++row;
     };
     addRow(QStringLiteral("&Дата проводки"), m_data, m_dateButton);
@@ -101,6 +104,12 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+
+    // Tab in reading order: row by row, each field before its "..." button, then OK and "Выход".
+    tabOrder.push_back(m_ok);
+    tabOrder.push_back(m_exit);
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(m_ok, &QPushButton::clicked, this, &TfmDoDebCred::BitBtn1Click);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
@@ -136,7 +145,7 @@ void TfmDoDebCred::clearFields() {
 void TfmDoDebCred::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !m_session.EditMode)
         clearFields();
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void TfmDoDebCred::keyPressEvent(QKeyEvent* event) {
@@ -144,7 +153,7 @@ void TfmDoDebCred::keyPressEvent(QKeyEvent* event) {
         emit helpRequested();
         return;
     }
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 bool TfmDoDebCred::accepts(QLineEdit* edit, const QString& typed) const {
@@ -181,7 +190,7 @@ bool TfmDoDebCred::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmDoDebCred::SpeedButton1Click() {
@@ -211,7 +220,7 @@ void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
     edit->setFocus();
 }
 
-void TfmDoDebCred::focusAnalit(int target) { (target == 2 ? m_analitCredit : m_analitDebet)->setFocus(); }
+void TfmDoDebCred::focusAnalit(int target) { activateAndFocus(target == 2 ? m_analitCredit : m_analitDebet); }
 
 void TfmDoDebCred::newPosting() {
     m_session.EditMode = false;
@@ -300,7 +309,10 @@ void TfmDoDebCred::BitBtn1Click() {
         m_dialogs.error(e.text());
         return;
     }
-    tarvel::savePosting(m_session, record, m_dialogs);
+    // What could not be stored stays in the window, to be saved again or given up with "Выход".
+    const tarvel::SaveResult saved = tarvel::savePosting(m_session, record, m_dialogs);
+    if (saved != tarvel::SaveResult::Stored && saved != tarvel::SaveResult::BothLive)
+        return;
     emit journalChanged();
     close();
 }

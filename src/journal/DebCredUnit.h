@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -9,8 +9,9 @@ class TfmCalendar;
 class UserDialogs;
 
 // The posting window: a new posting, or the change of one (Session::EditMode / EditedID). Created once,
-// then only shown and hidden; it is not modal, so the journal stays usable beside it.
-class TfmDoDebCred : public QWidget {
+// then only shown and hidden; it is not modal, so the journal stays usable beside it. A dialog for the
+// keys: Enter in a field is OK, Esc is "Выход".
+class TfmDoDebCred : public QDialog {
     Q_OBJECT
 public:
     TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* parent = nullptr);
@@ -29,7 +30,7 @@ public:
     void putAnalit(int target, const QString& code);
     // The focus back in the debit (1) or credit (2) edit, the window brought forward: after the chart.
     void focusAccount(int target);
-    // The focus in the counterparty edit of the target, leaving the window where it is in the stacking.
+    // The same for the counterparty edit, while the counterparty window stays open beside.
     void focusAnalit(int target);
     // The "..." buttons of the accounts and counterparties work once their windows are connected.
     void setPickersEnabled(bool enabled);

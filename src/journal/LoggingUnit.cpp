@@ -1,12 +1,14 @@
 #include "LoggingUnit.h"
 
 #include "CodePageValidator.h"
+#include "DialogButtons.h"
 #include "Session.h"
 #include "WindowPlacement.h"
 #include "ledger/WebDeCoder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,7 +16,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -104,12 +105,9 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     edLogging->setValidator(new CodePageValidator(edLogging));
     lbCaption->setBuddy(edLogging);
 
-    bbOk = new QPushButton(QStringLiteral("OK"), panel);
-    bbOk->setObjectName(QStringLiteral("bbOk"));
-    bbOk->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    BitBtn2 = new QPushButton(QStringLiteral("Выход"), panel);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    const OkExitButtons okExit = makeOkExitButtons(panel, "bbOk", "BitBtn2");
+    bbOk = okExit.ok;
+    BitBtn2 = okExit.exit;
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -233,6 +231,15 @@ void TfmLogging::passwordChecked() {
 void TfmLogging::BitBtn2Click() {
     m_loginCompleted = false;
     close();
+}
+
+void TfmLogging::keyPressEvent(QKeyEvent* event) {
+    // Enter comes from the edit.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BitBtn2->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfmLogging::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include "PeriodUnit.h"
 
 #include "journal/CalendarUnit.h"
+#include "journal/DialogButtons.h"
 #include "journal/JournalReload.h"
 #include "journal/PeriodRules.h"
 #include "journal/PostingRules.h"
@@ -76,11 +77,9 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
         return box;
     };
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_ok->setDefault(true);
-    m_exit = new QPushButton(QStringLiteral("Выход"), this);
-    m_exit->setObjectName(QStringLiteral("BitBtn2"));
+    const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
+    m_ok = okExit.ok;
+    m_exit = okExit.exit;
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));

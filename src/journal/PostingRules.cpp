@@ -61,12 +61,12 @@ QString dateInputMask(const QLocale& locale) {
 }
 
 QString accountOutOfRangeText(const QString& text) {
-    return QStringLiteral("Счет ") + text + QStringLiteral(" недопустим!\r\nНомер счета должен быть от 0 до 65535.");
+    return QStringLiteral("Счет ") + text + QStringLiteral(" недопустим!\r\nНомер счета должен быть от 1 до 65535.");
 }
 
 QString analitOutOfRangeText(const QString& text) {
     return QStringLiteral("Код ") + text +
-           QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 0 до 65535.");
+           QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
 }
 
 bool sameUser(const QString& a, const QString& b, const QLocale& locale) {
@@ -164,7 +164,6 @@ JournalWriter JournalWriter::real() {
 SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
                        const JournalWriter& writer) {
     const bool change = session.EditMode;
-    session.EditMode = false;
     const QString path = session.journalPath();
 
     QString error;
@@ -183,16 +182,19 @@ SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialo
             TJournalList none;
             const QString newId = record.ID.text();
             if (writer.mark(path, none, newId, dialogs, &error) == MarkResult::Stored) {
+                // Nothing live changed: the change may be saved again.
                 tell(dialogs, kChangeNotMarkedText, markError);
                 return SaveResult::ChangeUndone;
             }
             // Told before the list changes, so that nothing is painted from a list the grid does not know.
             tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
+            session.EditMode = false;
             session.JournalList.append(record);
             SortJournal(session.JournalList);
             return SaveResult::BothLive;
         }
     }
+    session.EditMode = false;
     session.JournalList.append(record);
     SortJournal(session.JournalList);
     return SaveResult::Stored;

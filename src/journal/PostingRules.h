@@ -97,7 +97,8 @@ enum class SaveResult {
 };
 
 // Appends the record; for a change (EditMode) then marks EditedID. The record joins JournalList, which
-// is sorted again. EditMode is cleared in every case. Failures are told through the dialogs.
+// is sorted again. EditMode is cleared once the record is stored; when nothing was stored it stays, so
+// that the posting window can save the same change again. Failures are told through the dialogs.
 SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
                        const JournalWriter& writer = JournalWriter::real());
 

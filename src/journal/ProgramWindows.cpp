@@ -169,9 +169,9 @@ void ProgramWindows::connectReferences() {
         post->focusAccount(target);
     });
     QObject::connect(post, &TfmDoDebCred::analitPickRequested, analit, [analit, post](int target) {
-        post->focusAnalit(target);
         belongTo(analit, post);
-        analit->showList();
+        analit->showBeside();
+        post->focusAnalit(target);
     });
     QObject::connect(post, &TfmDoDebCred::addAccountRequested, chart, [chart, post](const QString& number) {
         belongTo(chart->correctDialog(), post);

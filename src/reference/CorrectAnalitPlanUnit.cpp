@@ -1,6 +1,7 @@
 #include "CorrectAnalitPlanUnit.h"
 
 #include "AnalitPlanUnit.h"
+#include "journal/PostingRules.h"
 #include "reference/ReferenceLists.h"
 
 using namespace tarvel;
@@ -27,11 +28,7 @@ TfmCorrectAnalitPlan::TfmCorrectAnalitPlan(Session& session, UserDialogs& dialog
                    [](const QString& typed) {
                        return QStringLiteral("Аналитический код ") + typed + QStringLiteral(" уже существует!");
                    },
-               .outOfRangeText =
-                   [](const QString& typed) {
-                       return QStringLiteral("Код ") + typed +
-                              QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
-                   },
+               .outOfRangeText = &analitOutOfRangeText,
                .allowEquals = false,
                .addLine = &appendLine,
                .finish = &SortAnalitPlan}) {}

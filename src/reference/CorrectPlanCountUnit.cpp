@@ -1,6 +1,7 @@
 #include "CorrectPlanCountUnit.h"
 
 #include "PlanCountUnit.h"
+#include "journal/PostingRules.h"
 #include "reference/ReferenceLists.h"
 
 using namespace tarvel;
@@ -15,11 +16,7 @@ TfmCorrectPlanCount::TfmCorrectPlanCount(Session& session, UserDialogs& dialogs,
                .noDescriptionText = QStringLiteral("Необходимо ввести описание счета!"),
                .addCaption = QStringLiteral("Справочник счетов - добавить счет"),
                .existsText = [](const QString&) { return QStringLiteral("Счет с таким номером уже существует!"); },
-               .outOfRangeText =
-                   [](const QString& typed) {
-                       return QStringLiteral("Счет ") + typed +
-                              QStringLiteral(" недопустим!\r\nНомер счета должен быть от 1 до 65535.");
-                   },
+               .outOfRangeText = &accountOutOfRangeText,
                .allowEquals = true,
                // The chart stays in text order.
                .addLine = &InsertPlanCountLine,

@@ -1,6 +1,7 @@
 #include "ReferenceEntryDialog.h"
 
 #include "ReferenceListWindow.h"
+#include "journal/DialogButtons.h"
 #include "journal/Session.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceEdits.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 using namespace tarvel;
 
@@ -51,12 +51,9 @@ ReferenceEntryDialog::ReferenceEntryDialog(Session& session, UserDialogs& dialog
     Label1->setBuddy(edPCount);
     Label2->setBuddy(edPComment);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = okExit.ok;
+    BitBtn2 = okExit.exit;
 
     auto* fields = new QGridLayout;
     fields->addWidget(Label1, 0, 0);

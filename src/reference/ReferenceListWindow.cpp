@@ -133,6 +133,13 @@ void ReferenceListWindow::showList() {
     activateWindow();
 }
 
+void ReferenceListWindow::showBeside() {
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    raise();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
 void ReferenceListWindow::showLine(const QString& number) {
     showList();
     try {

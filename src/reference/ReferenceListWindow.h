@@ -32,6 +32,8 @@ public:
 
     // Shows the window, not modally, and brings it forward.
     void showList();
+    // Shows the window in front, but the window that asked keeps the keyboard.
+    void showBeside();
 
     // The selected line of the list (-1 when none); also -1 when the list box no longer matches the
     // list in memory.

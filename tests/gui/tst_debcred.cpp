@@ -54,6 +54,11 @@ private slots:
     void deleteAsksAndMarks();
     void afterChangeAndExitNewIsEmpty();
     void busyJournalCancelStoresNothing();
+    void failedWriteKeepsTheWindow();
+    void enterSavesFromAnyField_data();
+    void enterSavesFromAnyField();
+    void escapeCloses();
+    void tabGoesInReadingOrder();
     void failedMarkOfAChange_data();
     void failedMarkOfAChange();
 
@@ -239,10 +244,12 @@ void TestDebCred::codeAbove65535IsRefusedEvenWhenListed_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("debit") << "edDebet" << "65536" << tarvel::accountOutOfRangeText(QStringLiteral("65536"));
+    // The range the add dialogs give too: 0 is no account.
+    QTest::newRow("debit") << "edDebet" << "65536"
+                           << QStringLiteral("Счет 65536 недопустим!\r\nНомер счета должен быть от 1 до 65535.");
     QTest::newRow("credit") << "edCredit" << "70000" << tarvel::accountOutOfRangeText(QStringLiteral("70000"));
     QTest::newRow("counterparty") << "edAnalitDebet" << "65536"
-                                  << tarvel::analitOutOfRangeText(QStringLiteral("65536"));
+                                  << QStringLiteral("Код 65536 недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
     QTest::newRow("beyond 64 bits") << "edDebet" << "99999999999999999999999"
                                     << tarvel::accountOutOfRangeText(QStringLiteral("99999999999999999999999"));
 }
@@ -509,9 +516,47 @@ void TestDebCred::busyJournalCancelStoresNothing() {
     QCOMPARE(readFile(path()), before);
     QCOMPARE(m_session->JournalList.count(), 1);
     QVERIFY(!m_session->JournalList.at(0)->deleted());
-    QVERIFY(!m_session->EditMode);
+    QCOMPARE(changed.count(), 0);
+    // Nothing typed is lost: the window stays with the change, which a second OK stores.
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("7,00"));
+    QVERIFY(m_session->EditMode);
+    m_dialogs->clear();
+    button("BitBtn1")->click();
+    QVERIFY(m_dialogs->entries.isEmpty());
+    const QList<TJournalRecord> stored = readJournal(path());
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(int(stored.at(0).IfDel), 1);
+    QCOMPARE(stored.at(1).sum().toLongDouble(), 7.0L);
     QVERIFY(!m_window->isVisible());
     QCOMPARE(changed.count(), 1);
+}
+
+// A journal that cannot be written at all: the message, and the posting still in the window.
+void TestDebCred::failedWriteKeepsTheWindow() {
+    writeFile(m_dir->filePath(QStringLiteral("blocker")), QByteArray("x"));
+    m_session->DataDir = m_dir->filePath(QStringLiteral("blocker/Data/"));
+    QSignalSpy changed(m_window.get(), &TfmDoDebCred::journalChanged);
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("12,50"));
+    edit("edNumDoc")->setText(QStringLiteral("ПКО-17"));
+    edit("edComment")->setText(QStringLiteral("Оплата счета"));
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->entries.size(), 1);
+    QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Error);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(m_session->JournalList.count(), 0);
+    const QStringList texts = {edit("meData")->text(), edit("edNumDoc")->text(), edit("edDebet")->text(),
+                               edit("edCredit")->text(), edit("edSum")->text(), edit("edComment")->text()};
+    QCOMPARE(texts, (QStringList{"15.03.02", "ПКО-17", "60", "51", "12,50", "Оплата счета"}));
+
+    m_dialogs->clear();
+    m_session->DataDir = m_dir->path() + QLatin1Char('/');
+    button("BitBtn1")->click();
+    QVERIFY(m_dialogs->entries.isEmpty());
+    QCOMPARE(readJournal(path()).size(), 1);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestDebCred::failedMarkOfAChange_data() {
@@ -544,7 +589,8 @@ void TestDebCred::failedMarkOfAChange() {
     const QList<TJournalRecord> stored = readJournal(path());
     QCOMPARE(stored.size(), 2);
     QCOMPARE(int(stored.at(0).IfDel), 0); // the old version could not be marked
-    QVERIFY(!m_session->EditMode);
+    // Stored as it stands, the change is no longer pending; retracted, it may be saved again.
+    QCOMPARE(m_session->EditMode, retractionStored);
     QCOMPARE(m_dialogs->entries.last().kind, ScriptedDialogs::Error);
     if (retractionStored) {
         QCOMPARE(result, tarvel::SaveResult::ChangeUndone);
@@ -560,6 +606,57 @@ void TestDebCred::failedMarkOfAChange() {
         QCOMPARE(m_session->JournalList.count(), 2);
         QVERIFY(!m_session->JournalList.at(0)->deleted() && !m_session->JournalList.at(1)->deleted());
     }
+}
+
+void TestDebCred::enterSavesFromAnyField_data() {
+    QTest::addColumn<QString>("field");
+    for (const char* name :
+         {"meData", "edNumDoc", "edDebet", "edAnalitDebet", "edCredit", "edAnalitCredit", "edSum", "edComment"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDebCred::enterSavesFromAnyField() {
+    QFETCH(QString, field);
+    m_window->newPosting();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("3,00"));
+    QTest::keyClick(edit(field.toLatin1().constData()), Qt::Key_Return);
+    QVERIFY(m_dialogs->entries.isEmpty());
+    QCOMPARE(readJournal(path()).size(), 1);
+    QVERIFY(!m_window->isVisible());
+
+    // The keypad's Enter too.
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("4,00"));
+    QTest::keyClick(edit(field.toLatin1().constData()), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(readJournal(path()).size(), 2);
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestDebCred::escapeCloses() {
+    m_window->newPosting();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("3,00"));
+    QTest::keyClick(edit("edComment"), Qt::Key_Escape);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(m_dialogs->entries.isEmpty());
+}
+
+void TestDebCred::tabGoesInReadingOrder() {
+    m_window->setPickersEnabled(true);
+    m_window->newPosting();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    edit("meData")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 15; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"meData", "SpeedButton1", "edNumDoc", "edDebet", "btnDebet", "edAnalitDebet",
+                                 "btnAnalitDebet", "edCredit", "btnCredit", "edAnalitCredit", "BtnAnalitCredit",
+                                 "edSum", "edComment", "BitBtn1", "BitBtn2"}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("meData"));
 }
 
 QTEST_MAIN(TestDebCred)

@@ -240,15 +240,18 @@ private slots:
     }
 
     void startupExitEndsProgram_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Выход") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Выход") << "Выход";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Esc") << "Esc";
     }
     void startupExitEndsProgram() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, how);
         startWithPeriod();
-        if (closeBox)
+        if (how == "close box")
             logging().close();
+        else if (how == "Esc")
+            QTest::keyClick(in<QLineEdit>(logging(), "edLogging"), Qt::Key_Escape);
         else
             QTest::mouseClick(in<QPushButton>(logging(), "BitBtn2"), Qt::LeftButton);
         QCOMPARE(f->ended, 1);
@@ -257,18 +260,21 @@ private slots:
     }
 
     void adminExitEndsProgram_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Выход") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Выход") << "Выход";
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Esc") << "Esc";
     }
     void adminExitEndsProgram() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, how);
         startWithPeriod();
         logIn(kPassword);
         QTRY_VERIFY(admin().isVisible());
         QCOMPARE(f->ended, 0); // hiding the start-up window is no closing
-        if (closeBox)
+        if (how == "close box")
             admin().close();
+        else if (how == "Esc")
+            QTest::keyClick(in<QLineEdit>(admin(), "edLogging"), Qt::Key_Escape);
         else
             QTest::mouseClick(in<QPushButton>(admin(), "bbExit"), Qt::LeftButton);
         QCOMPARE(f->ended, 1);

@@ -254,10 +254,15 @@ private slots:
         main().menu().ppmNew->trigger();
         TfmAnalitPlan& analit = w().analitPlan();
         QTest::mouseClick(child<QPushButton>(&post(), QStringLiteral("BtnAnalitCredit")), Qt::LeftButton);
-        // Not modal: the click returns with the window open, and the edit already has the focus.
+        // Not modal: the click returns with the window open, and the edit already has the keyboard, so
+        // typed digits go there and not into the counterparty window's search field.
         QVERIFY(analit.isVisible());
         QVERIFY(!analit.isModal());
-        QCOMPARE(post().focusWidget(), postEdit("edAnalitCredit"));
+        QTRY_COMPARE(QApplication::activeWindow(), &post());
+        QCOMPARE(QApplication::focusWidget(), postEdit("edAnalitCredit"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QCOMPARE(postEdit("edAnalitCredit")->text(), QStringLiteral("2"));
+        QVERIFY(child<QLineEdit>(&analit, QStringLiteral("edSearch"))->text().isEmpty());
         QCOMPARE(f->session.PickTarget, 2);
 
         auto* list = child<QListWidget>(&analit, QStringLiteral("lbAnalitPlan"));
