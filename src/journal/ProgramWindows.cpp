@@ -10,6 +10,10 @@
 #include "PeriodUnit.h"
 #include "Session.h"
 #include "WindowPlacement.h"
+#include "auxiliary/About.h"
+#include "auxiliary/AuxiliaryCommands.h"
+#include "auxiliary/HelpContexts.h"
+#include "auxiliary/MemoUnit.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
@@ -24,6 +28,7 @@
 #include "reports/ScrollReportUnit.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTableView>
@@ -64,10 +69,13 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_analitPlan = std::make_unique<TfmAnalitPlan>(m_session, m_dialogs);
     m_dcReport = std::make_unique<TfmDCReport>(m_session, m_dialogs);
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
+    m_memo = std::make_unique<TfmMemo>();
     m_sCorresp = std::make_unique<TfmSCorresp>(m_session, m_dialogs);
     m_corReport = std::make_unique<TfmCorReport>(m_session, m_dialogs);
     m_calendar = std::make_unique<TfmCalendar>(m_session);
+    m_about = std::make_unique<TAboutBox>(m_session);
     m_scrollReport = std::make_unique<TfmScrollReport>(m_session, m_dialogs);
+    m_auxiliary = std::make_unique<AuxiliaryCommands>(*m_memo, *m_about, QCoreApplication::applicationDirPath());
 
     placeWindows();
     connectWindows();
@@ -114,6 +122,7 @@ void ProgramWindows::connectWindows() {
     connectReferences();
     connectPeriods();
     connectReports();
+    connectAuxiliary();
 }
 
 void ProgramWindows::connectPosting() {
@@ -222,4 +231,42 @@ void ProgramWindows::connectPeriods() {
     QObject::connect(main, &TfmMain::periodWindowRequested, period, showPeriod);
     QObject::connect(post, &TfmDoDebCred::periodWindowRequested, period, showPeriod);
     menu.wire(menu.mmPeriod, showPeriod);
+}
+
+void ProgramWindows::connectAuxiliary() {
+    AuxiliaryCommands& aux = *m_auxiliary;
+    MainMenu& menu = m_main->menu();
+    aux.attachHelpKey(m_main.get(), helpcontext::Main);
+    menu.wire(menu.mmHelpContents, [this] { m_auxiliary->showContents(m_main.get()); });
+    menu.wire(menu.mmCalculator, [this] { m_auxiliary->startCalculator(); });
+    menu.wire(menu.N7, [this] { m_auxiliary->showMemo(); });
+    menu.wire(menu.mmAbout, [this] { m_auxiliary->showAbout(); });
+
+    aux.attach(m_planCount.get(), helpcontext::PlanCount);
+    aux.attach(m_analitPlan.get(), helpcontext::AnalitPlan);
+    aux.attachHelpKey(m_memo.get(), helpcontext::Memo);
+    aux.attachHelpKey(m_about.get(), helpcontext::About);
+    TfmDoDebCred* post = m_doDebCred.get();
+    TfmPeriod* period = m_period.get();
+    QObject::connect(post, &TfmDoDebCred::helpRequested, post,
+                     [&aux, post] { aux.showHelp(helpcontext::DoDebCred, post); });
+    QObject::connect(period, &TfmPeriod::helpRequested, period,
+                     [&aux, period] { aux.showHelp(helpcontext::Period, period); });
+
+    const std::pair<ReportWindow*, int> reports[] = {{m_dcReport.get(), helpcontext::DCReport},
+                                                     {m_report.get(), helpcontext::Report},
+                                                     {m_analitReport.get(), helpcontext::AnalitReport},
+                                                     {m_corReport.get(), helpcontext::CorReport},
+                                                     {m_scrollReport.get(), helpcontext::ScrollReport}};
+    for (const auto& [window, context] : reports) {
+        aux.attachHelpKey(window, context);
+        ReportMenu& items = window->menu();
+        items.wire(ReportCommand::Contents, [&aux, window = window] { aux.showContents(window); });
+        items.wire(ReportCommand::Calculator, [&aux] { aux.startCalculator(); });
+        items.wire(ReportCommand::Memo, [&aux] { aux.showMemo(); });
+        items.wire(ReportCommand::About, [&aux] { aux.showAbout(); });
+    }
+    aux.attachHelpKey(m_planItem.get(), helpcontext::PlanItem);
+    aux.attachHelpKey(m_analitPlanItem.get(), helpcontext::AnalitPlanItem);
+    aux.attachHelpKey(m_sCorresp.get(), helpcontext::SCorresp);
 }

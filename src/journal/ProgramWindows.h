@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+class AuxiliaryCommands;
 class Session;
 class ReportWindow;
+class TAboutBox;
 class TfmAdminLogged;
 class TfmAnalitPlan;
 class TfmAnalitPlanItem;
@@ -17,6 +19,7 @@ class TfmCalendar;
 class TfmCorReport;
 class TfmDCReport;
 class TfmDoDebCred;
+class TfmMemo;
 class TfmMain;
 class TfmPeriod;
 class TfmPlanCount;
@@ -51,6 +54,9 @@ public:
     TfmScrollReport& scrollReport() { return *m_scrollReport; }
     // The five report windows, for wiring a command into all of their menus at once.
     QList<ReportWindow*> reportWindows() const;
+    TfmMemo& memo() { return *m_memo; }
+    TAboutBox& about() { return *m_about; }
+    AuxiliaryCommands& auxiliary() { return *m_auxiliary; }
 
 private:
     void placeWindows();
@@ -61,6 +67,7 @@ private:
     void connectReports();
     void connectReportMenu(ReportWindow* window);
     void connectReportPickers();
+    void connectAuxiliary();
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -78,8 +85,11 @@ private:
     std::unique_ptr<TfmAnalitPlan> m_analitPlan;
     std::unique_ptr<TfmDCReport> m_dcReport;
     std::unique_ptr<TfmAdminLogged> m_adminLogged;
+    std::unique_ptr<TfmMemo> m_memo;
     std::unique_ptr<TfmSCorresp> m_sCorresp;
     std::unique_ptr<TfmCorReport> m_corReport;
     std::unique_ptr<TfmCalendar> m_calendar;
+    std::unique_ptr<TAboutBox> m_about;
     std::unique_ptr<TfmScrollReport> m_scrollReport;
+    std::unique_ptr<AuxiliaryCommands> m_auxiliary;
 };

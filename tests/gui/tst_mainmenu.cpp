@@ -73,8 +73,8 @@ private slots:
         row("mmPeriod", "Периоды отчетности", "mmSetup", true, true);
         row("mmPlanCount", "Справочник счетов", "mmSetup", true, true);
         row("mmAnalitPlanCount", "Справочник контрагентов", "mmSetup", true, true);
-        row("mmCalculator", "Калькулятор", "mmService", true, false);
-        row("N7", "Памятка", "mmService", true, false);
+        row("mmCalculator", "Калькулятор", "mmService", true, true);
+        row("N7", "Памятка", "mmService", true, true);
         row("mmArchive", "Архивация", "mmService", true, false);
         // A hidden action reads as disabled.
         row("mmData", "База", "mmService", false, false);
@@ -83,8 +83,8 @@ private slots:
         row("mmClosePeriod", "закрытие периода", "mmData", true, false);
         row("mmDirectAccess", "правка файла базы", "mmData", true, false);
         row("mmPassword", "пароль", "mmData", false, false);
-        row("mmHelpContents", "Содержание", "mmHelp", true, false);
-        row("mmAbout", "О программе", "mmHelp", true, false);
+        row("mmHelpContents", "Содержание", "mmHelp", true, true);
+        row("mmAbout", "О программе", "mmHelp", true, true);
         row("ppmNew", "новая", "PopupMenu1", true, true);
         row("ppmEdit", "изменить", "PopupMenu1", true, true);
         row("ppmDelete", "удалить", "PopupMenu1", true, true);

@@ -83,12 +83,12 @@ const MenuRow kMenu[] = {
      "Справочник контрагентов",
      true,
      {"mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount"}},
-    {"N3", "Калькулятор", false, {"mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator"}},
-    {"N3", "Памятка", false, {"N10", "mmMemo", "mmMemo", "mmMemo", "mmMemo"}},
+    {"N3", "Калькулятор", true, {"mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator"}},
+    {"N3", "Памятка", true, {"N10", "mmMemo", "mmMemo", "mmMemo", "mmMemo"}},
     {"N3", "-", false, {"-", "-", "-", "-", ""}},
     {"N3", "Архивация", false, {"mmArchive", "mmArchive", "mmArchive", "mmArchive", "mmArchive"}},
-    {"mmHelp", "Содержание", false, {"mmContents", "mmContents", "mmContents", "mmContents", "Contents"}},
-    {"mmHelp", "О программе", false, {"mmAbout", "mmAbout", "mmAbout", "mmAbout", "mmAbout"}},
+    {"mmHelp", "Содержание", true, {"mmContents", "mmContents", "mmContents", "mmContents", "Contents"}},
+    {"mmHelp", "О программе", true, {"mmAbout", "mmAbout", "mmAbout", "mmAbout", "mmAbout"}},
 };
 
 QString entry(const QString& menu, const QAction* a) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tarvel {
+
+// The desktop calculators looked for, in this order.
+QStringList calculatorPrograms();
+
+// Starts the first calculator found in the search paths (the PATH when none are given), without
+// waiting for it; nothing happens when there is none. The program started, or empty.
+QString startCalculator(const QStringList& searchPaths = {});
+
+} // namespace tarvel
