@@ -31,7 +31,6 @@ void TfmAnalitReport::BuildCounterpartyCard(const QString& codeText, tarvel::Sid
 
 void TfmAnalitReport::LayoutCounterpartyCardGrid() {
     centreLabels();
-    // Column 9 takes the grid's client width less the other columns and 8.
-    setListingWidths(grid()->viewport()->width() - listingFixedWidth() - 8);
+    setListingWidths(grid()->viewport()->width());
     selectLastRow();
 }

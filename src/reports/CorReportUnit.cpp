@@ -46,7 +46,6 @@ void TfmCorReport::FormShow() {
 
 void TfmCorReport::LayoutCorrespondenceGrid() {
     centreLabels();
-    // Column 9 takes the grid's whole width less the other columns and 8.
-    setListingWidths(grid()->width() - listingFixedWidth() - 8);
+    setListingWidths(grid()->width());
     selectLastRow();
 }

@@ -31,7 +31,6 @@ void TfmReport::BuildAccountStatement(int account, tarvel::SideFlags flags) {
 
 void TfmReport::LayoutAccountStatementGrid() {
     centreLabels();
-    // Column 9 takes the grid's outer width less the other columns and 8.
-    setListingWidths(grid()->width() - listingFixedWidth() - 8);
+    setListingWidths(grid()->width());
     selectLastRow();
 }

@@ -2,6 +2,7 @@
 
 #include "ReportGridModel.h"
 #include "ReportTables.h"
+#include "journal/ColumnWidths.h"
 #include "journal/GridClipboard.h"
 #include "journal/Session.h"
 
@@ -81,10 +82,6 @@ ReportWindow::ReportWindow(Session& session, UserDialogs& dialogs, const Frame& 
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The column widths are those of a grid in an 8-point font; its texts must fit them.
-    QFont cells = m_grid->font();
-    cells.setPixelSize(11);
-    m_grid->setFont(cells);
     // One height for every row, known without looking at any row: the end of a long report is at hand.
     QHeaderView* rows = m_grid->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -155,24 +152,28 @@ void ReportWindow::centreLabels() {
     }
 }
 
-void ReportWindow::setColumnWidth(int column, int width) {
-    m_grid->setColumnHidden(column, width <= 0);
-    if (width > 0)
-        m_grid->setColumnWidth(column, width);
+void ReportWindow::setLayoutWidth(int column, int layoutWidth) {
+    tarvel::setLayoutColumnWidth(m_grid, column, layoutWidth);
 }
 
-int ReportWindow::listingFixedWidth() {
+void ReportWindow::setRestWidth(int column, int width) {
+    m_grid->setColumnHidden(column, false);
+    m_grid->setColumnWidth(column, std::max(1, width));
+}
+
+int ReportWindow::shownWidth(int from, int to) const {
     int sum = 0;
-    for (const int w : kListingWidths)
-        sum += w;
+    for (int c = from; c <= to; ++c)
+        if (!m_grid->isColumnHidden(c))
+            sum += m_grid->columnWidth(c);
     return sum;
 }
 
-void ReportWindow::setListingWidths(int rest) {
+void ReportWindow::setListingWidths(int room) {
     for (int c = 0; c < int(std::size(kListingWidths)); ++c)
-        setColumnWidth(c, kListingWidths[c]);
-    setColumnWidth(9, std::max(1, rest));
-    setColumnWidth(10, 0);
+        setLayoutWidth(c, kListingWidths[c]);
+    setRestWidth(9, room - shownWidth(0, 8) - 8);
+    setLayoutWidth(10, 0);
 }
 
 void ReportWindow::selectLastRow() {

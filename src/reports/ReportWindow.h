@@ -70,12 +70,15 @@ protected:
     void showResult(tarvel::ReportResult&& result);
     // left := (window width - label width) / 2 for every label of the panel.
     void centreLabels();
-    // Width 0 hides a column, which keeps its texts.
-    void setColumnWidth(int column, int width);
-    // The three listings (statement, card, correspondence): the fixed columns and column 9 `rest` wide.
-    void setListingWidths(int rest);
-    // The sum of the listing's fixed columns 0 to 8.
-    static int listingFixedWidth();
+    // A width of the layout, scaled to the grid's font; 0 hides the column, which keeps its texts.
+    void setLayoutWidth(int column, int layoutWidth);
+    // A width in pixels: the room a column takes.
+    void setRestWidth(int column, int width);
+    // The widths of the shown columns from..to, in pixels.
+    int shownWidth(int from, int to) const;
+    // The three listings (statement, card, correspondence): the fixed columns, and column 9 taking the
+    // room less the other columns and 8.
+    void setListingWidths(int room);
     void selectLastRow();
     // The window's show handler; by default the layout.
     virtual void FormShow();

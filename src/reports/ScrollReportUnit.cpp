@@ -34,7 +34,7 @@ void TfmScrollReport::LayoutTurnoverByAccountGrid() {
     centreLabels();
     constexpr int kAmountWidth = 150;
     for (int c = 1; c <= 4; ++c)
-        setColumnWidth(c, kAmountWidth);
-    setColumnWidth(0, std::max(1, grid()->viewport()->width() - 4 * kAmountWidth - 8));
+        setLayoutWidth(c, kAmountWidth);
+    setRestWidth(0, grid()->viewport()->width() - shownWidth(1, 4) - 8);
     selectLastRow();
 }
