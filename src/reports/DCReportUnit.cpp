@@ -65,6 +65,7 @@ TfmDCReport::TfmDCReport(Session& session, UserDialogs& dialogs, QWidget* parent
     heading->setSectionResizeMode(QHeaderView::Interactive);
     heading->setStretchLastSection(false);
     heading->setHighlightSections(false);
+    heading->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     heading->setMinimumSectionSize(0);
     heading->setPalette(grid()->horizontalHeader()->palette());
     grid()->horizontalHeader()->setMinimumSectionSize(0);
