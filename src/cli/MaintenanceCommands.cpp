@@ -87,8 +87,8 @@ int closeCommand(const QStringList& args) {
     }
     if (!outcome.error.isEmpty())
         err(outcome.error);
-    out(QStringLiteral("Период c %1 по %2 закрыт!\n%3\n")
-            .arg(formatDate(session.WorkStart), formatDate(session.WorkEnd), outcome.closedPath));
+    out(closedPeriodText(session.WorkStart, session.WorkEnd) + QLatin1Char('\n') + outcome.closedPath +
+        QLatin1Char('\n'));
     return Ok;
 }
 
@@ -151,7 +151,7 @@ int initCommand(const QStringList& args) {
         dir += QLatin1Char('/');
     if (options.has(QStringLiteral("training")))
         return initTrainingDatabase(dir);
-    if (!CreateDatabase(dir, kJournalFileName, &error))
+    if (CreateDatabase(dir, kJournalFileName, &error) != CreateResult::Created)
         return refuse(error);
     return Ok;
 }

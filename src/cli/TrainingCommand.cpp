@@ -20,7 +20,7 @@ int initTrainingDatabase(const QString& dataDir) {
         // Read before the database is made, so that a damaged file leaves nothing behind.
         const TrainingData data = ReadTrainingData(source);
         QString error;
-        if (!CreateDatabase(dataDir, kJournalFileName, &error))
+        if (CreateDatabase(dataDir, kJournalFileName, &error) != CreateResult::Created)
             return refuse(error);
         const QDate start = TrainingQuarterStart(QDate::currentDate());
         RetryingDialogs dialogs;

@@ -6,10 +6,12 @@
 
 namespace tarvel {
 
-void loadLiveJournal(Session& session, UserDialogs& dialogs) {
+void loadLiveJournal(Session& session, UserDialogs& dialogs) { loadJournal(session, dialogs, LoadMode::Live); }
+
+void loadJournal(Session& session, UserDialogs& dialogs, LoadMode mode) {
     QString error;
     try {
-        if (LoadJournal(session.JournalList, session.journalPath(), session.WorkStart, session.WorkEnd, LoadMode::Live,
+        if (LoadJournal(session.JournalList, session.journalPath(), session.WorkStart, session.WorkEnd, mode,
                         dialogs, &error) == LoadResult::Failed &&
             !error.isEmpty())
             dialogs.error(error);

@@ -47,6 +47,8 @@ public:
     void AdminLoggedIn();
     // Reloads the live records of the working period into the list (retry question when busy).
     void LoadLiveJournal();
+    // The register view: the marked records of the period, the posting, archive and "База" commands off.
+    void ShowDeletedRecords();
 
     TfmLogging& logging() { return *m_logging; }
     MainMenu& menu() { return *m_menu; }

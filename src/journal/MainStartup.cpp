@@ -68,6 +68,19 @@ void TfmMain::LoadLiveJournal() {
     tarvel::loadLiveJournal(m_session, m_dialogs);
 }
 
+void TfmMain::ShowDeletedRecords() {
+    m_model->clear();
+    tarvel::loadJournal(m_session, m_dialogs, tarvel::LoadMode::Deleted);
+    FillJournalGrid(true);
+    lbCaption->setText(QStringLiteral("Реестр измененных или удаленных записей"));
+    LayoutJournalGrid();
+    MainMenu& m = *m_menu;
+    m.setCommandEnabled(m.mmMain, true);
+    for (QAction* a : {m.ppmNew, m.ppmEdit, m.ppmDelete, m.mmNewItem, m.mmEditItem, m.mmDeleteItem, m.mmArchive,
+                       m.mmData->menuAction(), m.mmPassword})
+        a->setEnabled(false);
+}
+
 void TfmMain::FormShow() {
     const TDateTime today = tarvel::dateToDateTime(m_session.today());
     if (today >= m_session.ReportStart && today <= m_session.ReportEnd)

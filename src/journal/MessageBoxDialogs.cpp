@@ -17,7 +17,11 @@ QWidget* MessageBoxDialogs::owner() const {
 }
 
 void MessageBoxDialogs::information(const QString& text) {
-    QMessageBox::information(owner(), QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+    information(QApplication::applicationDisplayName(), text);
+}
+
+void MessageBoxDialogs::information(const QString& caption, const QString& text) {
+    QMessageBox::information(owner(), caption, shown(text), QMessageBox::Ok);
 }
 
 bool MessageBoxDialogs::question(const QString& text) {
@@ -25,6 +29,8 @@ bool MessageBoxDialogs::question(const QString& text) {
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void MessageBoxDialogs::error(const QString& text) {
-    QMessageBox::critical(owner(), QApplication::applicationDisplayName(), shown(text), QMessageBox::Ok);
+void MessageBoxDialogs::error(const QString& text) { error(QApplication::applicationDisplayName(), text); }
+
+void MessageBoxDialogs::error(const QString& caption, const QString& text) {
+    QMessageBox::critical(owner(), caption, shown(text), QMessageBox::Ok);
 }

@@ -11,6 +11,8 @@ public:
     void information(const QString& text) override;
     bool question(const QString& text) override;
     void error(const QString& text) override;
+    void information(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
 
 private:
     QWidget* owner() const;

@@ -14,6 +14,8 @@
 #include "auxiliary/AuxiliaryCommands.h"
 #include "auxiliary/HelpContexts.h"
 #include "auxiliary/MemoUnit.h"
+#include "maintenance/ClosedPeriodNumDocUnit.h"
+#include "maintenance/DatabaseCommands.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
@@ -71,6 +73,7 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
     m_memo = std::make_unique<TfmMemo>();
     m_sCorresp = std::make_unique<TfmSCorresp>(m_session, m_dialogs);
+    m_closedPeriodNumDoc = std::make_unique<TfmClosedPeriodNumDoc>();
     m_corReport = std::make_unique<TfmCorReport>(m_session, m_dialogs);
     m_calendar = std::make_unique<TfmCalendar>(m_session);
     m_about = std::make_unique<TAboutBox>(m_session);
@@ -123,6 +126,7 @@ void ProgramWindows::connectWindows() {
     connectPeriods();
     connectReports();
     connectAuxiliary();
+    connectMaintenance();
 }
 
 void ProgramWindows::connectPosting() {
@@ -269,4 +273,10 @@ void ProgramWindows::connectAuxiliary() {
     aux.attachHelpKey(m_planItem.get(), helpcontext::PlanItem);
     aux.attachHelpKey(m_analitPlanItem.get(), helpcontext::AnalitPlanItem);
     aux.attachHelpKey(m_sCorresp.get(), helpcontext::SCorresp);
+void ProgramWindows::connectMaintenance() {
+    m_databaseCommands = new DatabaseCommands(m_session, m_dialogs, *m_main, *m_period, *m_closedPeriodNumDoc);
+    QObject::connect(m_databaseCommands, &DatabaseCommands::referenceListsChanged, m_main.get(), [this] {
+        m_planCount->listChanged();
+        m_analitPlan->listChanged();
+    });
 }

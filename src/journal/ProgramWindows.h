@@ -13,9 +13,11 @@ class ReportWindow;
 class TAboutBox;
 class TfmAdminLogged;
 class TfmAnalitPlan;
+class DatabaseCommands;
 class TfmAnalitPlanItem;
 class TfmAnalitReport;
 class TfmCalendar;
+class TfmClosedPeriodNumDoc;
 class TfmCorReport;
 class TfmDCReport;
 class TfmDoDebCred;
@@ -43,6 +45,7 @@ public:
     TfmPeriod& period() { return *m_period; }
     TfmAnalitPlan& analitPlan() { return *m_analitPlan; }
     TfmAdminLogged& adminLogged() { return *m_adminLogged; }
+    TfmClosedPeriodNumDoc& closedPeriodNumDoc() { return *m_closedPeriodNumDoc; }
     TfmCalendar& calendar() { return *m_calendar; }
     TfmReport& report() { return *m_report; }
     TfmPlanItem& planItem() { return *m_planItem; }
@@ -57,6 +60,7 @@ public:
     TfmMemo& memo() { return *m_memo; }
     TAboutBox& about() { return *m_about; }
     AuxiliaryCommands& auxiliary() { return *m_auxiliary; }
+    DatabaseCommands& databaseCommands() { return *m_databaseCommands; }
 
 private:
     void placeWindows();
@@ -68,6 +72,7 @@ private:
     void connectReportMenu(ReportWindow* window);
     void connectReportPickers();
     void connectAuxiliary();
+    void connectMaintenance();
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -87,9 +92,11 @@ private:
     std::unique_ptr<TfmAdminLogged> m_adminLogged;
     std::unique_ptr<TfmMemo> m_memo;
     std::unique_ptr<TfmSCorresp> m_sCorresp;
+    std::unique_ptr<TfmClosedPeriodNumDoc> m_closedPeriodNumDoc;
     std::unique_ptr<TfmCorReport> m_corReport;
     std::unique_ptr<TfmCalendar> m_calendar;
     std::unique_ptr<TAboutBox> m_about;
     std::unique_ptr<TfmScrollReport> m_scrollReport;
     std::unique_ptr<AuxiliaryCommands> m_auxiliary;
+    DatabaseCommands* m_databaseCommands = nullptr; // owned by the main window
 };

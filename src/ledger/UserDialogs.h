@@ -13,4 +13,13 @@ public:
     virtual bool question(const QString& text) = 0;
     // A failure of the system (a file that cannot be written, a conversion error): error box.
     virtual void error(const QString& text) = 0;
+    // The same boxes under a caption of their own in place of the program's title.
+    virtual void information(const QString& caption, const QString& text) {
+        Q_UNUSED(caption);
+        information(text);
+    }
+    virtual void error(const QString& caption, const QString& text) {
+        Q_UNUSED(caption);
+        error(text);
+    }
 };

@@ -52,7 +52,7 @@ bool createEmpty(const QString& path, QString* error) {
 
 QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
 
-bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error) {
+CreateResult CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error) {
     const QStringList files{dataDir + journalFileName, dataDir + kAnalitPlanFileName, dataDir + kPlanCountFileName};
     for (const QString& path : files) {
         const QFileInfo info(path);
@@ -60,12 +60,12 @@ bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QStr
             setError(error, QStringLiteral("В каталоге %1 уже есть база данных (файл %2).\r\n"
                                            "Новая база не создана: выберите пустой каталог.")
                                 .arg(QDir::toNativeSeparators(dataDir), info.fileName()));
-            return false;
+            return CreateResult::Exists;
         }
     }
     if (!QDir().mkpath(dataDir.isEmpty() ? QStringLiteral(".") : dataDir)) {
         setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir));
-        return false;
+        return CreateResult::Failed;
     }
     QStringList made;
     const auto undo = [&made] {
@@ -75,7 +75,7 @@ bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QStr
     for (const QString& path : files) {
         if (!createEmpty(path, error)) {
             undo();
-            return false;
+            return CreateResult::Failed;
         }
         made << path;
     }
@@ -83,15 +83,15 @@ bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QStr
         if (!QDir().mkpath(dataDir + sub)) {
             setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir + sub));
             undo();
-            return false;
+            return CreateResult::Failed;
         }
     }
     if (!syncDirectoryOf(files.first())) {
         setError(error, systemError(QStringLiteral("Не удается записать на диск"), dataDir));
         undo();
-        return false;
+        return CreateResult::Failed;
     }
-    return true;
+    return CreateResult::Created;
 }
 
 QStringList OpenDatabase(Session& session, const QString& chosenFile) {

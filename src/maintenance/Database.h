@@ -16,9 +16,10 @@ QString directoryPart(const QString& path);
 
 // An empty database in the directory (made with its parents when missing): the three empty files and
 // the empty Archive and Closed directories. A directory that already holds any of the three files is
-// refused and left as it was; so is one where a file cannot be made (the files made so far go again).
-// False with the reason in `error`.
-bool CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error);
+// refused and left as it was (Exists); so is one where a file cannot be made (Failed: the files made so
+// far go again). The reason, naming the directory or the file, in `error`.
+enum class CreateResult { Created, Exists, Failed };
+CreateResult CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error);
 
 // Switches the session to the chosen file as its journal: DataDir its directory, JournalFileName its
 // name. The lists whose files are there are read, the others kept; the counterparty list is sorted;

@@ -109,6 +109,10 @@ ClosingOutcome failed(const QString& error) { return {ClosingOutcome::Failed, er
 
 } // namespace
 
+QString closedPeriodText(TDateTime workStart, TDateTime workEnd) {
+    return QStringLiteral("Период c %1 по %2 закрыт!").arg(formatDate(workStart), formatDate(workEnd));
+}
+
 QString closedFilePath(const QString& dataDir, const QDate& today) {
     const QString base = dataDir + kClosedDirName + formatDate(today);
     QString path = base + QStringLiteral(".zelt");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Types.h"
+
 #include <QDate>
 #include <QString>
 
@@ -23,6 +25,9 @@ struct ClosingOutcome {
     QString error;
     QString closedPath;
 };
+
+// "Период c dd.mm.yy по dd.mm.yy закрыт!" for the working period that was closed.
+QString closedPeriodText(TDateTime workStart, TDateTime workEnd);
 
 // Where a closing on `today` puts the records it takes out of the journal: Closed/dd.mm.yy.zelt, and for
 // a further closing on the same day the first free of dd.mm.yy-2.zelt, dd.mm.yy-3.zelt, ..., so that no

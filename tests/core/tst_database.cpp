@@ -44,7 +44,7 @@ private slots:
     void createMakesEmptyDatabase() {
         const QString dir = f->dir.path() + QStringLiteral("/new/deeper/");
         QString error;
-        QVERIFY2(CreateDatabase(dir, QStringLiteral("Old.zelt"), &error), qPrintable(error));
+        QVERIFY2(CreateDatabase(dir, QStringLiteral("Old.zelt"), &error) == CreateResult::Created, qPrintable(error));
         const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         QCOMPARE(entries, QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Archive"),
                                        QStringLiteral("Closed"), QStringLiteral("Old.zelt"),
@@ -68,7 +68,7 @@ private slots:
         QDir().mkpath(dir);
         testutil::writeFile(dir + file, "books");
         QString error;
-        QVERIFY(!CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error));
+        QCOMPARE(CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error), CreateResult::Exists);
         QVERIFY2(error.contains(QDir::toNativeSeparators(dir)), qPrintable(error));
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{file});
         QCOMPARE(testutil::readFile(dir + file), QByteArray("books"));
@@ -79,10 +79,11 @@ private slots:
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
         QString error;
-        const bool made = CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error);
+        const CreateResult made = CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (made)
+        if (made == CreateResult::Created)
             QSKIP("running with rights that ignore directory permissions");
+        QCOMPARE(made, CreateResult::Failed);
         QVERIFY2(error.contains(dir), qPrintable(error));
         QVERIFY(QDir(dir).isEmpty());
     }

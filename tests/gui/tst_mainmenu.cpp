@@ -56,9 +56,9 @@ private slots:
                                 << QString::fromLatin1(menu) << visible << enabled;
         };
         // Commands of windows not built yet are present and disabled; the others are wired.
-        row("mmCreateData", "Создать базу", "mmFile", true, false);
-        row("mmOpenData", "Открыть базу", "mmFile", true, false);
-        row("mmSaveDataAs", "Сохранить как...", "mmFile", true, false);
+        row("mmCreateData", "Создать базу", "mmFile", true, true);
+        row("mmOpenData", "Открыть базу", "mmFile", true, true);
+        row("mmSaveDataAs", "Сохранить как...", "mmFile", true, true);
         row("mmPrint", "Печать", "mmFile", true, true);
         row("mmClose", "Выход", "mmFile", true, true);
         row("mmMain", "Журнал операций", "mmItem", true, false);
@@ -75,12 +75,12 @@ private slots:
         row("mmAnalitPlanCount", "Справочник контрагентов", "mmSetup", true, true);
         row("mmCalculator", "Калькулятор", "mmService", true, true);
         row("N7", "Памятка", "mmService", true, true);
-        row("mmArchive", "Архивация", "mmService", true, false);
+        row("mmArchive", "Архивация", "mmService", true, true);
         // A hidden action reads as disabled.
         row("mmData", "База", "mmService", false, false);
-        row("mmDeletedItems", "удаленные записи", "mmData", true, false);
-        row("mmClearData", "очистка базы", "mmData", true, false);
-        row("mmClosePeriod", "закрытие периода", "mmData", true, false);
+        row("mmDeletedItems", "удаленные записи", "mmData", true, true);
+        row("mmClearData", "очистка базы", "mmData", true, true);
+        row("mmClosePeriod", "закрытие периода", "mmData", true, true);
         row("mmDirectAccess", "правка файла базы", "mmData", true, false);
         row("mmPassword", "пароль", "mmData", false, false);
         row("mmHelpContents", "Содержание", "mmHelp", true, true);

@@ -11,6 +11,12 @@ bool ScriptedDialogs::question(const QString& text) {
 
 void ScriptedDialogs::error(const QString& text) { entries.append({Error, text}); }
 
+void ScriptedDialogs::information(const QString& caption, const QString& text) {
+    entries.append({Information, text, caption});
+}
+
+void ScriptedDialogs::error(const QString& caption, const QString& text) { entries.append({Error, text, caption}); }
+
 QStringList ScriptedDialogs::texts() const {
     QStringList t;
     for (const Entry& e : entries)

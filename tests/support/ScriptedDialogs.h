@@ -14,11 +14,14 @@ public:
     struct Entry {
         Kind kind;
         QString text;
+        QString caption; // empty for the program's title
     };
 
     void information(const QString& text) override;
     bool question(const QString& text) override;
     void error(const QString& text) override;
+    void information(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
 
     QList<Entry> entries;
     QList<bool> answers;

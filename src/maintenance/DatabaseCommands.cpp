@@ -1,0 +1,214 @@
+#include "DatabaseCommands.h"
+
+#include "ClosedPeriodNumDocUnit.h"
+#include "Database.h"
+#include "PeriodClosing.h"
+#include "Purge.h"
+
+#include "journal/JournalGridModel.h"
+#include "journal/Main.h"
+#include "journal/MainMenu.h"
+#include "journal/PeriodUnit.h"
+#include "journal/Session.h"
+#include "ledger/UserDialogs.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTableView>
+
+namespace {
+
+const QString kProposedName = QStringLiteral("База Тарвел+");
+const QString kErrorCaption = QStringLiteral("Ошибка!");
+
+// The text of a message and, on a line of its own, the system's reason when there is one.
+QString withReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
+}
+
+QString chosenFile(QFileDialog* dialog) {
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+} // namespace
+
+DatabaseCommands::DatabaseCommands(Session& session, UserDialogs& dialogs, TfmMain& main, TfmPeriod& period,
+                                   TfmClosedPeriodNumDoc& numDoc)
+    : QObject(&main), m_session(session), m_dialogs(dialogs), m_main(main), m_period(period), m_numDoc(numDoc) {
+    SaveDialog1 = new QFileDialog(&main);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+
+    OpenDialog1 = new QFileDialog(&main);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setNameFilters(main.openDataFilter().split(QStringLiteral(";;")));
+
+    MainMenu& menu = main.menu();
+    menu.wire(menu.mmCreateData, [this] { mmCreateDataClick(); });
+    menu.wire(menu.mmOpenData, [this] { mmOpenDataClick(); });
+    menu.wire(menu.mmSaveDataAs, [this] { mmSaveDataAsClick(); });
+    menu.wire(menu.mmArchive, [this] { mmArchiveClick(); });
+    menu.wire(menu.mmClosePeriod, [this] { mmClosePeriodClick(); });
+    menu.wire(menu.mmDeletedItems, [this] { mmDeletedItemsClick(); });
+    menu.wire(menu.mmClearData, [this] { mmClearDataClick(); });
+}
+
+QString DatabaseCommands::chooseSave() {
+    SaveDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
+                                  .absoluteFilePath());
+    SaveDialog1->selectFile(kProposedName);
+    return chosenFile(SaveDialog1);
+}
+
+QString DatabaseCommands::chooseOpen() {
+    OpenDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
+                                  .absoluteFilePath());
+    return chosenFile(OpenDialog1);
+}
+
+void DatabaseCommands::reloadJournal() {
+    m_main.LoadLiveJournal();
+    m_main.FillJournalGrid(false);
+    m_main.LayoutJournalGrid();
+}
+
+void DatabaseCommands::mmCreateDataClick() {
+    const QString path = chooseSave();
+    if (path.isEmpty())
+        return;
+    const QString dir = tarvel::directoryPart(path);
+    QString error;
+    switch (tarvel::CreateDatabase(dir, m_session.JournalFileName, &error)) {
+    case tarvel::CreateResult::Exists: m_dialogs.information(error); return;
+    case tarvel::CreateResult::Failed: m_dialogs.error(error); return;
+    case tarvel::CreateResult::Created: break;
+    }
+    // For this run only: the settings keep the directory the program started with.
+    m_session.DataDir = dir;
+    m_session.PlanCountList.clear();
+    m_session.AnalitPlanList.clear();
+    emit referenceListsChanged();
+    reloadJournal();
+}
+
+void DatabaseCommands::mmOpenDataClick() {
+    const QString path = chooseOpen();
+    if (path.isEmpty())
+        return;
+    for (const QString& problem : tarvel::OpenDatabase(m_session, path))
+        m_dialogs.error(problem);
+    emit referenceListsChanged();
+    reloadJournal();
+}
+
+void DatabaseCommands::mmSaveDataAsClick() {
+    const QString path = chooseSave();
+    if (path.isEmpty())
+        return;
+    const QString target = tarvel::directoryPart(path);
+    const tarvel::DatabaseCopy copy = tarvel::SaveDatabaseAs(m_session, target, m_dialogs);
+    const auto report = [this](const tarvel::FileCopy& c, const QString& name) {
+        if (!c.done)
+            m_dialogs.error(withReason(QStringLiteral("Не удалось сохранить ") + name, c.error));
+    };
+    report(copy.journal, m_session.JournalFileName);
+    report(copy.planCount, m_session.PlanCountFileName);
+    report(copy.analitPlan, m_session.AnalitPlanFileName);
+    // Only a whole copy becomes the database of the run; after a failed one the old database stays.
+    if (!copy.complete())
+        return;
+    m_dialogs.information(QStringLiteral("Все данные сохранены!"));
+    m_session.DataDir = target;
+    m_session.JournalFileName = tarvel::kJournalFileName;
+}
+
+void DatabaseCommands::mmArchiveClick() {
+    if (!m_dialogs.question(QStringLiteral("Создать архивную копию базы данных?")))
+        return;
+    const tarvel::DatabaseCopy copy = tarvel::ArchiveDatabase(m_session, m_dialogs);
+    const auto report = [this](const tarvel::FileCopy& c, const QString& text) {
+        if (!c.done)
+            m_dialogs.error(kErrorCaption, withReason(text, c.error));
+    };
+    report(copy.journal, QStringLiteral("Невозможно создать архивную копию базы данных!"));
+    report(copy.planCount, QStringLiteral("Невозможно создать архивную копию плана счетов!"));
+    report(copy.analitPlan, QStringLiteral("Невозможно создать архивную копию аналитических кодов!"));
+    if (copy.complete())
+        m_dialogs.information(QStringLiteral("Архивная копия базы данных создана."));
+    else
+        m_dialogs.error(kErrorCaption, QStringLiteral("База данных создана не полностью!"));
+}
+
+void DatabaseCommands::mmClosePeriodClick() {
+    m_dialogs.information(QStringLiteral("Настройте конечную дату закрываемого периода!"));
+    // Shown modally with the start fixed; a showing of its own must end first.
+    if (m_period.isVisible())
+        m_period.hide();
+    m_period.setStartLocked(true);
+    m_period.exec();
+    m_period.setStartLocked(false);
+
+    if (m_numDoc.exec() != QDialog::Accepted)
+        return;
+    if (!m_dialogs.question(QStringLiteral("Закрыть отчетный период по ") + tarvel::formatDate(m_session.WorkEnd) +
+                            QStringLiteral(" включительно?")))
+        return;
+    closePeriod();
+}
+
+void DatabaseCommands::closePeriod() {
+    const tarvel::ClosingOutcome outcome = tarvel::ClosePeriod(m_session, m_numDoc.ClosingDocNumber(), m_dialogs);
+    switch (outcome.status) {
+    case tarvel::ClosingOutcome::NoJournal:
+    case tarvel::ClosingOutcome::Cancelled: return;
+    case tarvel::ClosingOutcome::Failed:
+        m_dialogs.error(outcome.error + QStringLiteral("\r\nПериод не закрыт, журнал не изменен."));
+        return;
+    case tarvel::ClosingOutcome::Closed: break;
+    }
+    reloadJournal();
+    if (!outcome.error.isEmpty())
+        m_dialogs.error(outcome.error);
+    m_dialogs.information(QStringLiteral("OK!"), tarvel::closedPeriodText(m_session.WorkStart, m_session.WorkEnd) +
+                                                     QStringLiteral("\r\nСмените даты отчетного периода!"));
+}
+
+void DatabaseCommands::mmDeletedItemsClick() {
+    m_main.ShowDeletedRecords();
+    MainMenu& m = m_main.menu();
+    m.setCommandEnabled(m.mmMain, true);
+    for (QAction* a : {m.mmMainDCJournal, m.mmSyntReport, m.mmAnalitReport, m.mmSyntCorresp, m.mmOpenData,
+                       m.mmCreateData, m.mmSaveDataAs})
+        a->setEnabled(false);
+}
+
+void DatabaseCommands::mmClearDataClick() {
+    if (!m_dialogs.question(QStringLiteral("Очистить базу от удаленных и измененных проводок?")))
+        return;
+    const tarvel::PurgeOutcome outcome = tarvel::PurgeJournal(m_session.journalPath(), m_dialogs);
+    switch (outcome.status) {
+    case tarvel::PurgeOutcome::NoJournal:
+    case tarvel::PurgeOutcome::Cancelled: return;
+    case tarvel::PurgeOutcome::Failed:
+        m_dialogs.error(outcome.error + QStringLiteral("\r\nЖурнал не изменен."));
+        return;
+    case tarvel::PurgeOutcome::Purged: break;
+    }
+    // The table shows the same live records as before; it stays on the same posting.
+    QTableView* grid = m_main.journalGrid();
+    const QString current = m_main.journalModel().cellText(grid->currentIndex().row(), JournalGridModel::ColID);
+    m_main.LoadLiveJournal();
+    m_main.refillKeepingPosting(current);
+    if (!outcome.error.isEmpty())
+        m_dialogs.error(outcome.error);
+    m_dialogs.information(QStringLiteral("База данных очищена!"));
+}
