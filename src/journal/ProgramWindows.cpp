@@ -273,6 +273,8 @@ void ProgramWindows::connectAuxiliary() {
     aux.attachHelpKey(m_planItem.get(), helpcontext::PlanItem);
     aux.attachHelpKey(m_analitPlanItem.get(), helpcontext::AnalitPlanItem);
     aux.attachHelpKey(m_sCorresp.get(), helpcontext::SCorresp);
+}
+
 void ProgramWindows::connectMaintenance() {
     m_databaseCommands = new DatabaseCommands(m_session, m_dialogs, *m_main, *m_period, *m_closedPeriodNumDoc);
     QObject::connect(m_databaseCommands, &DatabaseCommands::referenceListsChanged, m_main.get(), [this] {
