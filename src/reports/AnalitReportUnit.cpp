@@ -21,7 +21,8 @@ TfmAnalitReport::TfmAnalitReport(Session& session, UserDialogs& dialogs, QWidget
                                   .memo = "mmMemo",
                                   .contents = "mmContents",
                                   .sheetCaption = QStringLiteral("Оборотно-сальдовая  ведомость"),
-                                  .separatorBeforeArchive = true}},
+                                  .separatorBeforeArchive = true},
+                         .printKind = ReportPrintKind::CounterpartyCard},
                    parent) {}
 
 void TfmAnalitReport::BuildCounterpartyCard(const QString& codeText, tarvel::SideFlags flags) {

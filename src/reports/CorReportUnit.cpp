@@ -29,7 +29,8 @@ TfmCorReport::TfmCorReport(Session& session, UserDialogs& dialogs, QWidget* pare
                          .memo = "mmMemo",
                          .contents = "Contents",
                          .sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"),
-                         .separatorBeforeArchive = false}},
+                         .separatorBeforeArchive = false},
+                         .printKind = ReportPrintKind::Correspondence},
           parent) {}
 
 void TfmCorReport::BuildCorrespondenceReport(int mode, const QString& sourceText, const QString& destText,

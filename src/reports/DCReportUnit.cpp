@@ -1,5 +1,6 @@
 #include "DCReportUnit.h"
 
+#include "PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "journal/Session.h"
@@ -43,7 +44,8 @@ TfmDCReport::TfmDCReport(Session& session, UserDialogs& dialogs, QWidget* parent
                                   .memo = "N10",
                                   .contents = "mmContents",
                                   .sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"),
-                                  .separatorBeforeArchive = true}},
+                                  .separatorBeforeArchive = true},
+                         .printKind = ReportPrintKind::TurnoverBalanceSheet},
                    parent) {
     label("lbCaption")->setText(QStringLiteral("Оборотно - сальдовая ведомость"));
     grid()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -135,4 +137,15 @@ void TfmDCReport::SheetWidthsFromCaption() {
     setWidth(sheet, 2, H(1) - sheet->columnWidth(1));
     setWidth(sheet, 4, H(2) - sheet->columnWidth(3));
     setWidth(sheet, 6, H(3) - sheet->columnWidth(5));
+}
+
+PrintJob TfmDCReport::printJob() const {
+    QStringList texts;
+    QList<int> widths;
+    for (int c = 0; c < sgCaption->columnCount(); ++c) {
+        const QTableWidgetItem* item = sgCaption->horizontalHeaderItem(c);
+        texts << (item ? item->text() : QString());
+        widths << sgCaption->columnWidth(c);
+    }
+    return ReportPrintJob(ReportPrintKind::TurnoverBalanceSheet, PrintGridOf(grid()), printLabels(), texts, widths);
 }

@@ -17,6 +17,8 @@ public:
     void LayoutTurnoverBalanceSheet();
 
     QTableWidget* captionGrid() const { return sgCaption; }
+    // With the grouped heading of sgCaption above the sheet's header.
+    PrintJob printJob() const override;
 
 protected:
     void FormShow() override;

@@ -21,7 +21,8 @@ TfmReport::TfmReport(Session& session, UserDialogs& dialogs, QWidget* parent)
                                   .memo = "mmMemo",
                                   .contents = "mmContents",
                                   .sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"),
-                                  .separatorBeforeArchive = true}},
+                                  .separatorBeforeArchive = true},
+                         .printKind = ReportPrintKind::AccountStatement},
                    parent) {}
 
 void TfmReport::BuildAccountStatement(int account, tarvel::SideFlags flags) {

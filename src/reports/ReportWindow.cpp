@@ -1,5 +1,6 @@
 #include "ReportWindow.h"
 
+#include "PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "journal/ColumnWidths.h"
@@ -46,7 +47,7 @@ Qt::WindowFlags frameFlags(bool minimizeButton) {
 
 ReportWindow::ReportWindow(Session& session, UserDialogs& dialogs, const Frame& frame, QWidget* parent)
     : QMainWindow(parent, frameFlags(frame.minimizeButton)), m_session(session), m_dialogs(dialogs),
-      m_layoutOnResize(frame.layoutOnResize), m_drillDown(frame.drillDown) {
+      m_layoutOnResize(frame.layoutOnResize), m_drillDown(frame.drillDown), m_printKind(frame.printKind) {
     setObjectName(QLatin1String(frame.objectName));
     setWindowTitle(frame.title);
 
@@ -104,10 +105,13 @@ ReportWindow::ReportWindow(Session& session, UserDialogs& dialogs, const Frame& 
 
     m_menu = new ReportMenu(menuBar(), frame.menu);
     m_menu->setObjectName(QStringLiteral("MainMenu1"));
+    m_menu->wire(ReportCommand::Print, [this] { printReport(); });
 
     // FormCreate
     setPeriodText(tarvel::PeriodLabel(m_session.ReportStart, m_session.ReportEnd));
 }
+
+ReportWindow::~ReportWindow() = default;
 
 QLabel* ReportWindow::label(const char* name) const {
     for (QLabel* l : m_labels)
@@ -230,4 +234,34 @@ void ReportWindow::sgDblClick(const QModelIndex& clicked) {
         emit journalRowRequested(m_model->cellText(current.row(), 10));
         hide();
     }
+}
+
+TablePrintDialog* ReportWindow::printDialog() {
+    if (!m_print)
+        m_print = std::make_unique<PrintCommand>(this, m_dialogs);
+    return m_print->dialog();
+}
+
+void ReportWindow::printReport() {
+    printDialog();
+    m_print->run([this] { return printJob(); });
+}
+
+PrintJob ReportWindow::printJob() const {
+    return ReportPrintJob(m_printKind, PrintGridOf(m_grid), printLabels());
+}
+
+PrintLabels ReportWindow::printLabels() const {
+    const auto text = [this](const char* name) {
+        const QLabel* l = label(name);
+        return l ? l->text() : QString();
+    };
+    PrintLabels labels;
+    labels.caption = text("lbCaption");
+    labels.comment = text("lbComment");
+    labels.corrDest = text("lbCorrDest");
+    labels.commentDest = text("lbCommentDest");
+    labels.period = text("lbPeriod");
+    labels.periodFont = label("lbPeriod")->font();
+    return labels;
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "reports/PrintJobs.h"
 #include "reports/ReportMenu.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class QFrame;
 class QLabel;
 class QModelIndex;
 class QTableView;
+class PrintCommand;
+class TablePrintDialog;
 class ReportGridModel;
 class Session;
 class UserDialogs;
@@ -24,6 +28,7 @@ struct ReportResult;
 class ReportWindow : public QMainWindow {
     Q_OBJECT
 public:
+    ~ReportWindow() override;
     enum class DrillDown { None, AccountColumn, Full };
 
     ReportMenu& menu() { return *m_menu; }
@@ -40,6 +45,12 @@ public:
 
     // The window's layout routine: columns, widths, label centring, the cursor on the last row.
     virtual void layoutReport() = 0;
+
+    // "Печать": the report as the window shows it, through PrintDialog1 (made when first needed).
+    void printReport();
+    TablePrintDialog* printDialog();
+    // What "Печать" prints: the grid with its screen widths, the panel's texts and fonts.
+    virtual PrintJob printJob() const;
 
 signals:
     // The drill-down: the cell text as it stands (FindAccount / FindAnalit take it untrimmed), or the
@@ -61,11 +72,14 @@ protected:
         bool minimizeButton;
         DrillDown drillDown;
         ReportMenu::Names menu;
+        ReportPrintKind printKind;
     };
 
     // Sets lbPeriod from the session's reporting period (the creation's share).
     ReportWindow(Session& session, UserDialogs& dialogs, const Frame& frame, QWidget* parent = nullptr);
 
+    // The panel's texts and the period label's font, for printing.
+    PrintLabels printLabels() const;
     // Title, labels and table of a computed report.
     void showResult(tarvel::ReportResult&& result);
     // left := (window width - label width) / 2 for every label of the panel.
@@ -94,6 +108,8 @@ private:
 
     const bool m_layoutOnResize;
     const DrillDown m_drillDown;
+    const ReportPrintKind m_printKind;
+    std::unique_ptr<PrintCommand> m_print;
     ReportMenu* m_menu;
     ReportGridModel* m_model;
     QFrame* Panel1;

@@ -22,7 +22,8 @@ TfmScrollReport::TfmScrollReport(Session& session, UserDialogs& dialogs, QWidget
                                   .memo = "mmMemo",
                                   .contents = "mmContents",
                                   .sheetCaption = QStringLiteral("Оборотно-сальдовая  ведомость"),
-                                  .separatorBeforeArchive = true}},
+                                  .separatorBeforeArchive = true},
+                         .printKind = ReportPrintKind::TurnoverByAccount},
                    parent) {}
 
 void TfmScrollReport::BuildTurnoverByAccount(int account, tarvel::SideFlags flags) {

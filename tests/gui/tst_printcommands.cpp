@@ -2,12 +2,15 @@
 // through their own print dialog; poppler reads the pages back.
 #include "PdfText.h"
 #include "PrintDialogAnswer.h"
+#include "ReportFixture.h"
 #include "StartFixture.h"
 
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/PlanCountUnit.h"
+#include "reports/DCReportUnit.h"
+#include "reports/ReportUnit.h"
 
 #include <QAction>
 #include <QFile>
@@ -124,6 +127,39 @@ private slots:
             for (const QString& line : i == 0 ? f->session.PlanCountList : f->session.AnalitPlanList)
                 QVERIFY2(page.contains(line), qPrintable(page));
         }
+    }
+
+    void sheetWithItsGroupedHeading() {
+        reporttest::start(*f);
+        TfmDCReport& sheet = f->windows->dcReport();
+        main().menu().mmMainDCJournal->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QString file = pdf("sheet.pdf");
+        printtest::answer(sheet.printDialog(), file, true);
+        sheet.findChild<QAction*>(QStringLiteral("N9"))->trigger();
+        QCOMPARE(pdftext::pageCount(file), 1);
+        const QString page = pdftext::pages(file).value(0);
+        for (const char* text : {"Оборотно - сальдовая ведомость", "период с 01.03.24 по 31.03.24", "Начальное сальдо",
+                                 "Обороты за период", "Конечное сальдо", "Кредит", "Всего"})
+            QVERIFY2(page.contains(QString::fromUtf8(text)), qPrintable(page));
+        // The heading stands above the sheet's header.
+        QVERIFY(page.indexOf(QStringLiteral("Начальное сальдо")) < page.indexOf(QStringLiteral("Дебет")));
+    }
+
+    void statementWithoutItsIdColumn() {
+        reporttest::start(*f);
+        TfmReport& statement = f->windows->report();
+        statement.BuildAccountStatement(51, {});
+        statement.showReport();
+        QVERIFY(QTest::qWaitForWindowExposed(&statement));
+        const QString file = pdf("statement.pdf");
+        printtest::answer(statement.printDialog(), file, true);
+        statement.findChild<QAction*>(QStringLiteral("mmPrint"))->trigger();
+        QCOMPARE(pdftext::pageCount(file), 1);
+        const QString page = pdftext::pages(file).value(0);
+        for (const char* text : {"Расчетный счет", "На начало", "В кассу", "На конец"})
+            QVERIFY2(page.contains(QString::fromUtf8(text)), qPrintable(page));
+        QVERIFY2(!page.contains(QStringLiteral("{P1}")), qPrintable(page));
     }
 
     void emptyListShowsNoDialog() {

@@ -51,7 +51,7 @@ const MenuRow kMenu[] = {
      false,
      {"mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs"}},
     {"mmFile", "-", false, {"-", "-", "-", "-", "-"}},
-    {"mmFile", "Печать", false, {"N9", "mmPrint", "N5", "N5", "N5"}},
+    {"mmFile", "Печать", true, {"N9", "mmPrint", "N5", "N5", "N5"}},
     {"mmFile", "-", false, {"-", "-", "-", "-", "-"}},
     {"mmFile", "Выход", true, {"mmClose", "mmClose", "mmClose", "mmClose", "mmClose"}},
     {"mmItem", "Журнал операций", true, {"mmMain", "mmMain", "mmMain", "mmMain", "mmMain"}},
