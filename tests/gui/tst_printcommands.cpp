@@ -152,6 +152,10 @@ private slots:
         statement.BuildAccountStatement(51, {});
         statement.showReport();
         QVERIFY(QTest::qWaitForWindowExposed(&statement));
+        // Wider than the offscreen screen, so that the comment column has room.
+        statement.setWindowState(Qt::WindowNoState);
+        statement.resize(1200, 600);
+        QTRY_COMPARE(statement.width(), 1200);
         const QString file = pdf("statement.pdf");
         printtest::answer(statement.printDialog(), file, true);
         statement.findChild<QAction*>(QStringLiteral("mmPrint"))->trigger();
