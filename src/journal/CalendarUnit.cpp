@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -87,9 +88,11 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
 bool TfmCalendar::pick() {
     // Above the window that asks for the date, though that one stays on top.
     QWidget* asking = QApplication::activeWindow();
-    setTransientOwner(this, asking != this ? asking : nullptr);
-    // A dialog that belongs to a window is centred over it; this one goes to the middle of the screen.
-    centreOnScreen(this);
+    if (asking == this)
+        asking = nullptr;
+    setTransientOwner(this, asking);
+    // Beside the window that asks, whose fields stay in view.
+    placeBeside(this, asking);
     return exec() == QDialog::Accepted;
 }
 
@@ -135,6 +138,15 @@ void TfmCalendar::Calendar1Change() {
     if (m_updating)
         return;
     setDate(m_calendar->selectedDate());
+}
+
+void TfmCalendar::keyPressEvent(QKeyEvent* event) {
+    // Esc is "Выход", which goes back to the date of the use; the close box keeps the moved date.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_abort->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfmCalendar::bbAbortClick() {

@@ -31,11 +31,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
-
-#include <algorithm>
 
 namespace {
 
@@ -87,21 +83,9 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
 ProgramWindows::~ProgramWindows() = default;
 
 void ProgramWindows::placeWindows() {
-    // The posting window and the reference windows it opens side by side, centred together, so that a
-    // picker does not cover the edit it fills.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize post = m_doDebCred->sizeHint();
-    const int referenceWidth = std::max(m_planCount->width(), m_analitPlan->width());
-    const int referenceHeight = std::max(m_planCount->height(), m_analitPlan->height());
-    constexpr int gap = 16;
-    const int left = area.left() + std::max(0, (area.width() - post.width() - gap - referenceWidth) / 2);
-    const int top = area.top() + std::max(0, (area.height() - std::max(post.height(), referenceHeight)) / 2);
-    m_doDebCred->move(left, top);
-    m_planCount->move(left + post.width() + gap, top);
-    m_analitPlan->move(left + post.width() + gap, top);
+    // The posting window and the two reference windows it opens side by side, each at its own place: a
+    // picker does not cover the edit it fills, nor the other picker.
+    placeInRow({m_doDebCred.get(), m_planCount.get(), m_analitPlan.get()});
 }
 
 void ProgramWindows::connectWindows() {

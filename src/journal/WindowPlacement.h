@@ -1,25 +1,21 @@
 #pragma once
 
-#include <QApplication>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
+#include <QList>
+
+class QWidget;
 
 // Centres a window on its screen, not over the window it belongs to.
-inline void centreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen();
-    if (!screen)
-        return;
-    // Before its first showing a window has not taken the size of its contents yet.
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-}
+void centreOnScreen(QWidget* window);
+
+// Puts a window beside another one, on the same screen: to its right where there is room, else to its
+// left, else centred on the screen; so that a picker does not cover the window that asked.
+void placeBeside(QWidget* window, const QWidget* anchor);
+
+// The windows side by side, in this order, the row centred on the screen, each at its own place. Where
+// the row is wider than the screen, the first stands at the left and the others beside it, each one a
+// step lower and further right, so that none covers the one before it whole.
+void placeInRow(const QList<QWidget*>& windows);
 
 // The window manager keeps a window above the one it belongs to (its transient parent), even above a
 // window that stays on top. Null owner: it belongs to no window.
-inline void setTransientOwner(QWidget* window, QWidget* owner) {
-    window->winId();
-    window->windowHandle()->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
-}
+void setTransientOwner(QWidget* window, QWidget* owner);

@@ -33,7 +33,8 @@ private slots:
     void okGivesTheDateToThePostingWindow();
     void exitRestoresTheKeptDate();
     void closeBoxKeepsTheMovedDate();
-    void centredOnTheScreen();
+    void besideTheAskingWindow();
+    void escapeIsExit();
     void restoredWindowKeepsTheDateOfTheUse();
 
 private:
@@ -187,22 +188,54 @@ void TestCalendar::closeBoxKeepsTheMovedDate() {
 QTEST_MAIN(TestCalendar)
 #include "tst_calendar.moc"
 
-void TestCalendar::centredOnTheScreen() {
-    // Asked from a window in a corner, the calendar still opens in the middle of the screen.
+void TestCalendar::besideTheAskingWindow() {
+    // Asked from a window at the left or the right edge, the calendar opens beside it, on the screen.
     TfmDoDebCred posting(*m_session, *m_dialogs);
     posting.setCalendar(m_calendar.get());
-    posting.move(0, 0);
     posting.newPosting();
-    QVERIFY(QTest::qWaitForWindowExposed(&posting));
+    QVERIFY(QTest::qWaitForWindowActive(&posting));
+    const QRect area = posting.screen()->availableGeometry();
+    for (bool left : {true, false}) {
+        posting.move(left ? area.left() : area.right() + 1 - posting.frameGeometry().width(), area.top());
+        QTRY_COMPARE(posting.frameGeometry().top(), area.top());
+        QRect shown;
+        QTimer::singleShot(0, this, [&] {
+            shown = m_calendar->frameGeometry();
+            child<QPushButton>("bbAbort")->click();
+        });
+        posting.findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
+        QVERIFY(!shown.intersects(posting.frameGeometry()));
+        QVERIFY(area.contains(shown));
+        QCOMPARE(shown.left() > posting.frameGeometry().left(), left);
+    }
+
+    // Asked from no window: the middle of the screen.
     QPoint centre;
     QTimer::singleShot(0, this, [&] {
         centre = m_calendar->geometry().center();
         child<QPushButton>("bbAbort")->click();
     });
-    posting.findChild<QPushButton*>(QStringLiteral("SpeedButton1"))->click();
-    const QPoint screen = m_calendar->screen()->availableGeometry().center();
-    QVERIFY2((centre - screen).manhattanLength() <= 8,
-             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+    posting.hide();
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow())
+        QSKIP("a window other than the calendar is active");
+    m_calendar->pick();
+    QVERIFY((centre - area.center()).manhattanLength() <= 8);
+}
+
+void TestCalendar::escapeIsExit() {
+    const bool ok = pickWith([&] {
+        child<QComboBox>("cbMonthes")->setCurrentIndex(8);
+        QTest::keyClick(child<QSpinBox>("SpinEdit1"), Qt::Key_Escape);
+    });
+    QVERIFY(!ok);
+    QCOMPARE(m_calendar->date(), QDate(2002, 3, 15));
+    // Enter in the year field is OK.
+    QVERIFY(pickWith([&] {
+        child<QSpinBox>("SpinEdit1")->setValue(2004);
+        QTest::keyClick(child<QSpinBox>("SpinEdit1"), Qt::Key_Return);
+    }));
+    QCOMPARE(m_calendar->date(), QDate(2004, 3, 15));
 }
 
 void TestCalendar::restoredWindowKeepsTheDateOfTheUse() {

@@ -248,6 +248,22 @@ private slots:
         QCOMPARE(post().focusWidget(), edit);
     }
 
+    // The two pickers open at places of their own, so that one is not taken for the other.
+    void referenceWindowsAtTheirOwnPlaces() {
+        start();
+        QWidget* chart = &w().planCount();
+        QWidget* analit = &w().analitPlan();
+        QVERIFY(chart->pos() != analit->pos());
+        const QRect area = chart->screen()->availableGeometry();
+        QVERIFY(area.contains(chart->geometry()) && area.contains(analit->geometry()));
+        // On a screen too narrow for the three side by side, the later ones stand lower and further right.
+        if (post().width() + chart->width() + analit->width() + 32 > area.width())
+            QVERIFY(analit->x() > chart->x() && analit->y() > chart->y());
+        else
+            QVERIFY(!post().geometry().intersects(chart->geometry()) &&
+                    !chart->geometry().intersects(analit->geometry()));
+    }
+
     void analitPick() {
         start();
         logIn(QStringLiteral("Иванов"));
