@@ -43,13 +43,11 @@ struct MenuRow {
     bool enabled;
     const char* names[5];
 };
+// clang-format off
 const MenuRow kMenu[] = {
     {"mmFile", "Создать базу", false, {"mmCreateData", "mmCreateData", "mmCreateData", "mmCreateData", "mmCreateData"}},
     {"mmFile", "Открыть базу", false, {"mmOpenData", "mmOpenData", "mmOpenData", "mmOpenData", "mmOpenData"}},
-    {"mmFile",
-     "Сохранить как...",
-     false,
-     {"mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs"}},
+    {"mmFile", "Сохранить как...", false, {"mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs", "mmSaveDataAs"}},
     {"mmFile", "-", false, {"-", "-", "-", "-", "-"}},
     {"mmFile", "Печать", true, {"N9", "mmPrint", "N5", "N5", "N5"}},
     {"mmFile", "-", false, {"-", "-", "-", "-", "-"}},
@@ -59,30 +57,15 @@ const MenuRow kMenu[] = {
     {"mmItem", "Новая", false, {"mmNewItem", "mmNewItem", "mmNewItem", "mmNewItem", "mmNewItem"}},
     {"mmItem", "Изменить", false, {"mmEditItem", "mmEditItem", "mmEditItem", "mmEditItem", "mmEditItem"}},
     {"mmItem", "Удалить", false, {"mmDeleteItem", "mmDeleteItem", "mmDeleteItem", "mmDeleteItem", "mmDeleteItem"}},
-    {"mmReport",
-     "Оборотно-сальдовая ведомость",
-     true,
-     {"mmMainDCJournal", "mmMainDCJournal", "", "", "mmMainDCJournal"}},
+    {"mmReport", "Оборотно-сальдовая ведомость", true, {"mmMainDCJournal", "mmMainDCJournal", "", "", "mmMainDCJournal"}},
     {"mmReport", "Оборотно-сальдовая  ведомость", true, {"", "", "mmMainDCJournal", "mmMainDCJournal", ""}},
-    {"mmReport",
-     "Ведомость операций по счету",
-     true,
-     {"mmSyntReport", "mmSyntReport", "mmSyntReport", "mmSyntReport", "mmSyntReport"}},
+    {"mmReport", "Ведомость операций по счету", true, {"mmSyntReport", "mmSyntReport", "mmSyntReport", "mmSyntReport", "mmSyntReport"}},
     {"mmReport", "Обороты по счету", true, {"N1", "N1", "N1", "N1", "N13"}},
-    {"mmReport",
-     "Карточка контрагента",
-     true,
-     {"mmAnalitReport", "mmAnalitReport", "mmAnalitReport", "mmAnalitReport", "mmAnalitReport"}},
-    {"mmReport",
-     "В корреспонденции счетов",
-     true,
-     {"mmSyntCorresp", "mmSyntCorresp", "mmSyntCorresp", "mmSyntCorresp", "N11"}},
+    {"mmReport", "Карточка контрагента", true, {"mmAnalitReport", "mmAnalitReport", "mmAnalitReport", "mmAnalitReport", "mmAnalitReport"}},
+    {"mmReport", "В корреспонденции счетов", true, {"mmSyntCorresp", "mmSyntCorresp", "mmSyntCorresp", "mmSyntCorresp", "N11"}},
     {"N2", "Периоды отчетности", true, {"mmPeriod", "mmPeriod", "mmPeriod", "mmPeriod", "mmPeriod"}},
     {"N2", "Справочник счетов", true, {"mmPlanCount", "mmPlanCount", "mmPlanCount", "mmPlanCount", "mmPlanCount"}},
-    {"N2",
-     "Справочник контрагентов",
-     true,
-     {"mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount"}},
+    {"N2", "Справочник контрагентов", true, {"mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount", "mmAnalitPlanCount"}},
     {"N3", "Калькулятор", true, {"mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator", "mmCalculator"}},
     {"N3", "Памятка", true, {"N10", "mmMemo", "mmMemo", "mmMemo", "mmMemo"}},
     {"N3", "-", false, {"-", "-", "-", "-", ""}},
@@ -90,6 +73,7 @@ const MenuRow kMenu[] = {
     {"mmHelp", "Содержание", true, {"mmContents", "mmContents", "mmContents", "mmContents", "Contents"}},
     {"mmHelp", "О программе", true, {"mmAbout", "mmAbout", "mmAbout", "mmAbout", "mmAbout"}},
 };
+// clang-format on
 
 QString entry(const QString& menu, const QAction* a) {
     if (a->isSeparator())
