@@ -20,21 +20,8 @@ namespace {
 
 // A torn write of an earlier instance: keep its bytes beside the journal, then cut them off.
 bool moveFragmentAside(int fd, const QString& path, off_t alignedSize, int fragment, QString* error) {
-    const QString tornPath = path + QStringLiteral(".torn");
-    QByteArray bytes(fragment, Qt::Uninitialized);
-    if (!readAll(fd, bytes.data(), size_t(fragment), alignedSize)) {
-        setError(error, systemError(QStringLiteral("Не удается прочитать"), path));
+    if (!keepTornEnd(fd, path, alignedSize, fragment, error))
         return false;
-    }
-    Fd torn(openFile(tornPath, O_WRONLY | O_CREAT, error));
-    if (!torn.valid())
-        return false;
-    struct stat st {};
-    if (::fstat(torn.get(), &st) != 0 || !writeAll(torn.get(), bytes.constData(), bytes.size(), st.st_size) ||
-        !syncFile(torn.get()) || !torn.close() || !syncDirectoryOf(tornPath)) {
-        setError(error, systemError(QStringLiteral("Не удается записать"), tornPath));
-        return false;
-    }
     if (!truncateFile(fd, alignedSize)) {
         setError(error, systemError(QStringLiteral("Не удается восстановить конец файла"), path));
         return false;
@@ -50,6 +37,25 @@ QString mayBeStoredText(const QString& failure, const QString& journalPath) {
 }
 
 } // namespace
+
+bool keepTornEnd(int fd, const QString& path, off_t alignedSize, int fragment, QString* error) {
+    const QString tornPath = path + QStringLiteral(".torn");
+    QByteArray bytes(fragment, Qt::Uninitialized);
+    if (!readAll(fd, bytes.data(), size_t(fragment), alignedSize)) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), path));
+        return false;
+    }
+    Fd torn(openFile(tornPath, O_WRONLY | O_CREAT, error));
+    if (!torn.valid())
+        return false;
+    struct stat st {};
+    if (::fstat(torn.get(), &st) != 0 || !writeAll(torn.get(), bytes.constData(), bytes.size(), st.st_size) ||
+        !syncFile(torn.get()) || !torn.close() || !syncDirectoryOf(tornPath)) {
+        setError(error, systemError(QStringLiteral("Не удается записать"), tornPath));
+        return false;
+    }
+    return true;
+}
 
 QByteArray idBytes(const QString& id) { return cp1251::encode(id); }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
 #include <vector>
 
 class UserDialogs;
@@ -40,6 +41,10 @@ QString NewRecordID();
 // A copy of the first list record with the identifier, or an all-zero record.
 TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id);
 void FreeJournalList(TJournalList& list);
+
+// The bytes of a torn trailing fragment (those after alignedSize) appended, synced, to journalPath + ".torn",
+// where they stay for whoever wants to look at them; the journal itself is not changed.
+bool keepTornEnd(int fd, const QString& journalPath, off_t alignedSize, int fragment, QString* error);
 
 // Whole records of an open journal, read in large chunks; a trailing fragment is never returned.
 class RecordReader {

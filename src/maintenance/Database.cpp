@@ -39,13 +39,22 @@ FileCopy copyList(const QString& source, const QString& target) {
     return copy;
 }
 
-bool createEmpty(const QString& path, QString* error) {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (fd.get() < 0 || ::fsync(fd.get()) != 0 || !fd.close()) {
+// `made` tells whether the file is there to be removed again, also when a later step failed.
+bool createEmpty(const QString& path, bool* made, QString* error) {
+    Fd fd(openFile(path, O_WRONLY | O_CREAT | O_EXCL));
+    *made = fd.valid();
+    if (!fd.valid() || !syncFile(fd.get()) || !fd.close()) {
         setError(error, systemError(QStringLiteral("Не удается создать"), path));
         return false;
     }
     return true;
+}
+
+bool makeDirectory(const QString& dir, QString* error) {
+    if (makePath(dir))
+        return true;
+    setError(error, systemError(QStringLiteral("Не удается создать папку"), dir));
+    return false;
 }
 
 } // namespace
@@ -56,32 +65,34 @@ CreateResult CreateDatabase(const QString& dataDir, const QString& journalFileNa
     const QStringList files{dataDir + journalFileName, dataDir + kAnalitPlanFileName, dataDir + kPlanCountFileName};
     for (const QString& path : files) {
         const QFileInfo info(path);
-        if (info.exists() || info.isSymLink()) {
+        if (entryExists(path)) {
             setError(error, QStringLiteral("В каталоге %1 уже есть база данных (файл %2).\r\n"
                                            "Новая база не создана: выберите пустой каталог.")
                                 .arg(QDir::toNativeSeparators(dataDir), info.fileName()));
             return CreateResult::Exists;
         }
     }
-    if (!QDir().mkpath(dataDir.isEmpty() ? QStringLiteral(".") : dataDir)) {
-        setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir));
+    if (!makeDirectory(dataDir.isEmpty() ? QStringLiteral(".") : dataDir, error))
         return CreateResult::Failed;
-    }
     QStringList made;
     const auto undo = [&made] {
+        const int saved = errno;
         for (const QString& path : made)
-            QFile::remove(path);
+            removeFile(path);
+        errno = saved;
     };
     for (const QString& path : files) {
-        if (!createEmpty(path, error)) {
+        bool there = false;
+        const bool created = createEmpty(path, &there, error);
+        if (there)
+            made << path;
+        if (!created) {
             undo();
             return CreateResult::Failed;
         }
-        made << path;
     }
     for (const QString& sub : {kArchiveDirName, kClosedDirName}) {
-        if (!QDir().mkpath(dataDir + sub)) {
-            setError(error, QStringLiteral("Не удается создать каталог %1").arg(dataDir + sub));
+        if (!makeDirectory(dataDir + sub, error)) {
             undo();
             return CreateResult::Failed;
         }
@@ -140,7 +151,7 @@ QString archiveJournalPath(const QString& dataDir, const QDate& today) {
 DatabaseCopy ArchiveDatabase(const Session& session, UserDialogs& dialogs) {
     const QString archive = session.DataDir + kArchiveDirName;
     // A directory that cannot be made shows in each copy's reason.
-    QDir().mkpath(archive);
+    makePath(archive);
     DatabaseCopy copy;
     copy.journal = copyJournal(session.journalPath(), archiveJournalPath(session.DataDir, session.today()), dialogs);
     copy.planCount = copyList(session.planCountPath(), archive + session.PlanCountFileName);

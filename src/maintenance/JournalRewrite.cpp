@@ -20,26 +20,19 @@ using namespace fileutil;
 
 JournalRewrite::JournalRewrite(const QString& journalPath) : m_path(journalPath), m_new(journalPath) {}
 
-JournalRewrite::~JournalRewrite() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+JournalRewrite::~JournalRewrite() = default;
 
 JournalRewrite::Start JournalRewrite::begin(UserDialogs& dialogs) {
-    if (!QFileInfo::exists(m_path))
+    if (!entryExists(m_path))
         return NoJournal;
     bool cancelled = false;
-    m_lock = lockWithRetry(m_path, dialogs, kJournalUnavailableText, &m_error, &cancelled);
+    m_lock = lockWithRetry(m_path, dialogs, kJournalUnavailableText, &m_error, &cancelled, FileLock::Journal::Read);
     if (!m_lock)
         return cancelled ? Cancelled : Failed;
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0) {
-        // Gone while the lock was awaited: the same as none.
-        if (errno == ENOENT)
-            return NoJournal;
-        m_error = systemError(QStringLiteral("Не удается открыть"), m_path);
-        return Failed;
-    }
+    // Gone while the lock was awaited: the same as none.
+    if (m_lock->status() == FileLock::Status::NoJournal)
+        return NoJournal;
+    m_fd = m_lock->journalFd();
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) {
         m_error = systemError(QStringLiteral("Не удается прочитать"), m_path);
@@ -77,27 +70,9 @@ bool JournalRewrite::write(const TJournalRecord& record) {
     return false;
 }
 
-bool JournalRewrite::keepFragment() {
-    if (m_fragment == 0)
-        return true;
-    QByteArray bytes(m_fragment, Qt::Uninitialized);
-    const QString tornPath = m_path + QStringLiteral(".torn");
-    if (!readAll(m_fd, bytes.data(), size_t(m_fragment), off_t(m_size - m_fragment))) {
-        m_error = systemError(QStringLiteral("Не удается прочитать"), m_path);
-        return false;
-    }
-    Fd torn(::open(QFile::encodeName(tornPath).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                   0666));
-    if (torn.get() < 0 || ::write(torn.get(), bytes.constData(), size_t(bytes.size())) != bytes.size() ||
-        ::fsync(torn.get()) != 0 || !torn.close() || !syncDirectoryOf(tornPath)) {
-        m_error = systemError(QStringLiteral("Не удается записать"), tornPath);
-        return false;
-    }
-    return true;
-}
-
 bool JournalRewrite::commit() {
-    if (!keepFragment())
+    // The new journal does not hold a torn end of the old one; its bytes are kept beside it first.
+    if (m_fragment != 0 && !keepTornEnd(m_fd, m_path, off_t(m_size - m_fragment), m_fragment, &m_error))
         return false;
     if (m_new.commit())
         return true;

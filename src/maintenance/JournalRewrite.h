@@ -40,8 +40,6 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    bool keepFragment();
-
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
     int m_fd = -1;

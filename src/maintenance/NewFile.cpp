@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +17,6 @@ namespace {
 
 constexpr qsizetype kBufferSize = qsizetype(1) << 20;
 
-QByteArray nativeName(const QString& path) { return QFile::encodeName(path); }
-
 } // namespace
 
 NewFile::NewFile(const QString& target) : m_target(target), m_temp(target + QStringLiteral(".new")) {}
@@ -31,8 +28,9 @@ void NewFile::discard() {
         ::close(m_fd);
         m_fd = -1;
     }
-    if (!m_committed && !m_temp.isEmpty())
-        ::unlink(nativeName(m_temp).constData());
+    if (!m_committed && m_created)
+        ::unlink(QFile::encodeName(m_temp).constData());
+    m_created = false;
 }
 
 bool NewFile::fail(const QString& what, const QString& path) {
@@ -41,20 +39,22 @@ bool NewFile::fail(const QString& what, const QString& path) {
     return false;
 }
 
-bool NewFile::create(mode_t mode) {
+bool NewFile::create() {
+    if (!missingOrRegular(m_target))
+        return fail(QStringLiteral("Не удается заменить"), m_target);
     struct stat old {};
-    const bool replacing = ::stat(nativeName(m_target).constData(), &old) == 0;
-    if (replacing)
-        mode = old.st_mode & 07777;
-    const QByteArray temp = nativeName(m_temp);
+    const bool replacing = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
+    // A rename would replace a read-only file without asking; it must stay as it is.
+    if (replacing && ::access(QFile::encodeName(m_target).constData(), W_OK) != 0)
+        return fail(QStringLiteral("Не удается заменить"), m_target);
     // A temporary file left by an interrupted run holds nothing anyone needs.
-    if (::unlink(temp.constData()) != 0 && errno != ENOENT)
+    if (entryExists(m_temp) && !removeFile(m_temp))
         return fail(QStringLiteral("Не удается удалить"), m_temp);
-    m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    m_fd = openFile(m_temp, O_WRONLY | O_CREAT | O_EXCL);
     if (m_fd < 0)
         return fail(QStringLiteral("Не удается создать"), m_temp);
-    // The umask must not narrow the bits of the file being replaced.
-    if (replacing && ::fchmod(m_fd, mode) != 0)
+    m_created = true;
+    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
         return fail(QStringLiteral("Не удается создать"), m_temp);
     m_buffer.reserve(kBufferSize);
     return true;
@@ -80,15 +80,13 @@ bool NewFile::flush() {
 bool NewFile::commit() {
     if (m_fd < 0 || !flush())
         return false;
-    if (::fsync(m_fd) != 0)
+    if (!syncFile(m_fd))
         return fail(QStringLiteral("Не удается записать на диск"), m_temp);
-    const int fd = m_fd;
+    Fd fd(m_fd);
     m_fd = -1;
-    if (::close(fd) != 0)
+    if (!fd.close())
         return fail(QStringLiteral("Не удается записать"), m_temp);
-    const QByteArray temp = nativeName(m_temp);
-    const QByteArray target = nativeName(m_target);
-    if (::rename(temp.constData(), target.constData()) != 0)
+    if (!renameFile(m_temp, m_target))
         return fail(QStringLiteral("Не удается заменить"), m_target);
     m_committed = true;
     if (!syncDirectoryOf(m_target)) {
@@ -101,18 +99,22 @@ bool NewFile::commit() {
 bool NewFile::removeCommitted() {
     if (!m_committed)
         return true;
-    if (::unlink(nativeName(m_target).constData()) != 0 || !syncDirectoryOf(m_target)) {
+    if (!removeFile(m_target) || !syncDirectoryOf(m_target)) {
         m_error = systemError(QStringLiteral("Не удается удалить"), m_target);
         return false;
     }
     m_committed = false;
+    m_created = false;
     return true;
 }
 
 bool copyFileSafely(const QString& source, const QString& target, QString* error) {
-    Fd in(::open(nativeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) {
-        setError(error, systemError(QStringLiteral("Не удается открыть"), source));
+    Fd in(openFile(source, O_RDONLY, error));
+    if (!in.valid())
+        return false;
+    struct stat st {};
+    if (::fstat(in.get(), &st) != 0) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), source));
         return false;
     }
     NewFile out(target);
@@ -120,21 +122,18 @@ bool copyFileSafely(const QString& source, const QString& target, QString* error
         setError(error, out.error());
         return false;
     }
-    QByteArray chunk(qsizetype(1) << 16, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), chunk.data(), size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    for (off_t at = 0; at < st.st_size;) {
+        const size_t n = size_t(std::min<off_t>(chunk.size(), st.st_size - at));
+        if (!readAll(in.get(), chunk.data(), n, at)) {
             setError(error, systemError(QStringLiteral("Не удается прочитать"), source));
             return false;
         }
-        if (n == 0)
-            break;
-        if (!out.write(chunk.constData(), size_t(n))) {
+        if (!out.write(chunk.constData(), n)) {
             setError(error, out.error());
             return false;
         }
+        at += off_t(n);
     }
     if (!out.commit()) {
         setError(error, out.error());

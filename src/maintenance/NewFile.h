@@ -17,9 +17,9 @@ public:
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
-    // Creates the temporary file (a stale one of an interrupted run is replaced) with the permission
-    // bits given, or those of the target when it exists.
-    bool create(mode_t mode = 0666);
+    // Creates the temporary file (a stale one of an interrupted run is replaced), with the permissions of
+    // the target when there is one. A target that is a link, not a regular file, or read-only is refused.
+    bool create();
     // Buffered; the bytes reach the file by the next flush or commit.
     bool write(const void* data, size_t size);
     // Writes the buffer out, syncs and closes the file, renames it over the target and syncs the
@@ -46,10 +46,11 @@ private:
     QByteArray m_buffer;
     off_t m_offset = 0;
     int m_fd = -1;
+    bool m_created = false;
     bool m_committed = false;
 };
 
-// A copy of the file through NewFile: the target is replaced only by a whole, synced copy. False with the
+// A copy of the file (a regular file, not a link) through NewFile: the target is replaced only by a whole, synced copy. False with the
 // reason in `error`, the target as it was.
 bool copyFileSafely(const QString& source, const QString& target, QString* error);
 

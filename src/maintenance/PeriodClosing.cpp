@@ -116,7 +116,7 @@ QString closedPeriodText(TDateTime workStart, TDateTime workEnd) {
 QString closedFilePath(const QString& dataDir, const QDate& today) {
     const QString base = dataDir + kClosedDirName + formatDate(today);
     QString path = base + QStringLiteral(".zelt");
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+    for (int n = 2; fileutil::entryExists(path); ++n)
         path = base + QStringLiteral("-%1.zelt").arg(n);
     return path;
 }
@@ -131,8 +131,8 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     }
 
     const QString closedDir = session.DataDir + kClosedDirName;
-    if (!QDir().mkpath(closedDir))
-        return failed(QStringLiteral("Не удается создать каталог %1").arg(closedDir));
+    if (!fileutil::makePath(closedDir))
+        return failed(fileutil::systemError(QStringLiteral("Не удается создать папку"), closedDir));
     // Under the journal's lock no other instance closes meanwhile, so the free name stays free.
     NewFile closed(closedFilePath(session.DataDir, session.today()));
     if (!closed.create())
