@@ -105,7 +105,14 @@ int JournalGridModel::rowCount(const QModelIndex& parent) const { return parent.
 int JournalGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant JournalGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return QVariant();
+    // The document number and the comment may be longer than their columns: in full as the tip.
+    if (role == Qt::ToolTipRole && (index.column() == ColNumDoc || index.column() == ColComment)) {
+        const QString text = cellText(index.row(), index.column());
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    if (role != Qt::DisplayRole)
         return QVariant();
     return cellText(index.row(), index.column());
 }

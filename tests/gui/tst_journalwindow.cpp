@@ -136,7 +136,7 @@ private slots:
                        .sum = -1234567890.99, .analitDebet = 65535, .analitCredit = 65535,
                        .user = QStringLiteral("Константинопол")}),
                record({.date = QStringLiteral("29.03.2024"), .debet = 1, .credit = 2, .sum = 1,
-                       .user = QStringLiteral("Кузнецова-Южная")})});
+                       .user = QStringLiteral("Кузнецова-Южная"), .numDoc = QStringLiteral("12345678901234567890")})});
         showWindow(QSize(1000, 600));
         const QFontMetrics fm(grid()->font());
         const int margin = grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
@@ -150,6 +150,9 @@ private slots:
             const QString caption = model().headerData(c, Qt::Horizontal).toString();
             QVERIFY2(fm.horizontalAdvance(caption) + 2 * margin < grid()->columnWidth(c), qPrintable(caption));
         }
+        // A document number wider than its column is there in full as the cell's tip.
+        QCOMPARE(model().data(model().index(1, JournalGridModel::ColNumDoc), Qt::ToolTipRole).toString(),
+                 QStringLiteral("12345678901234567890"));
     }
 
     void layoutAfterResize() {

@@ -55,7 +55,9 @@ private slots:
     void theMainWindowsLoaderIsUsed();
     void workingPeriodForAdministratorOnly();
     void startLockedByPeriodClosing();
+    void exitAppliesNothing_data();
     void exitAppliesNothing();
+    void enterInADateFieldIsOk();
     void settingsThatCannotBeStoredAreTold();
     void centredOnTheScreen();
 
@@ -347,17 +349,35 @@ void TestPeriod::startLockedByPeriodClosing() {
     QVERIFY(button("sbStartData")->isEnabled());
 }
 
+void TestPeriod::exitAppliesNothing_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Выход") << false;
+    QTest::newRow("Esc") << true;
+}
+
 void TestPeriod::exitAppliesNothing() {
+    QFETCH(bool, escape);
     QSignalSpy label(m_window.get(), &TfmPeriod::periodLabelChanged);
     m_window->show();
     edit("meShowingEnd")->setText(QStringLiteral("10.02.02"));
-    button("BitBtn2")->click();
+    if (escape)
+        QTest::keyClick(edit("meShowingEnd"), Qt::Key_Escape);
+    else
+        button("BitBtn2")->click();
     QVERIFY(!m_window->isVisible());
     QCOMPARE(m_session->ReportEnd, dt(QStringLiteral("28.02.2002 23:59:59")));
     QCOMPARE(label.count(), 0);
     // The edit keeps what was typed into it.
     m_window->show();
     QCOMPARE(edit("meShowingEnd")->text(), QStringLiteral("10.02.02"));
+}
+
+void TestPeriod::enterInADateFieldIsOk() {
+    m_window->show();
+    edit("meShowingEnd")->setText(QStringLiteral("20.02.02"));
+    QTest::keyClick(edit("meShowingEnd"), Qt::Key_Return);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_session->ReportEnd, dt(QStringLiteral("20.02.2002 23:59:59")));
 }
 
 void TestPeriod::settingsThatCannotBeStoredAreTold() {
