@@ -122,7 +122,8 @@ private slots:
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Справочник счетов"));
         f.type(QStringLiteral("15"), QStringLiteral("Склад"));
-        f.ok();
+        // Enter in the description field is OK.
+        QTest::keyClick(f.edPComment(), Qt::Key_Return);
         const QStringList expected = {QStringLiteral("1 = a"), QStringLiteral("15 = Склад"), QStringLiteral("2 = c")};
         QCOMPARE(f.session.PlanCountList, expected);
         QCOMPARE(f.shown(), expected);
@@ -628,12 +629,22 @@ private slots:
         QCOMPARE(f.session.PickTarget, 0);
     }
 
+    void exitButtonChangesNothing_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Выход") << false;
+        QTest::newRow("Esc") << true;
+    }
     void exitButtonChangesNothing() {
+        QFETCH(bool, escape);
         Fixture f(kChart);
         QVERIFY(f.show());
         f.lb()->setCurrentRow(0);
         f.action("mmEdit")->trigger();
-        QTest::mouseClick(f.dlg()->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        f.edPComment()->setText(QStringLiteral(" Касса организации"));
+        if (escape)
+            QTest::keyClick(f.edPComment(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.dlg()->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
         QVERIFY(!f.dlg()->isVisible());
         QCOMPARE(f.session.PickTarget, 4);
         QVERIFY(!f.edPCount()->isEnabled());
