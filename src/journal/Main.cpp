@@ -1,12 +1,12 @@
 #include "Main.h"
 
 #include "ColumnWidths.h"
-#include "GridClipboard.h"
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
 #include "Session.h"
+#include "StringGrid.h"
 #include "ledger/Work.h"
 #include "reports/PrintCommand.h"
 
@@ -87,36 +87,13 @@ void TfmMain::buildGrid() {
     m_model = new JournalGridModel(m_session, this);
     sgJournal->setModel(m_model);
 
-    sgJournal->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgJournal->setSelectionBehavior(QAbstractItemView::SelectItems);
-    sgJournal->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    sgJournal->setShowGrid(true);
-    sgJournal->setWordWrap(false);
+    setUpStringGrid(sgJournal);
     sgJournal->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Always there, so that the room of the comment column does not change with the number of rows.
-    sgJournal->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    sgJournal->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // One height for every row, known without looking at any row: the end of a long journal is at hand.
-    QHeaderView* rows = sgJournal->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(sgJournal->fontMetrics().height() + 6);
-    rows->hide();
-
-    QHeaderView* columns = sgJournal->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setStretchLastSection(false);
-    columns->setHighlightSections(false);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setMinimumSectionSize(1);
-    QPalette headerPalette = columns->palette();
-    headerPalette.setColor(QPalette::Button, headerPalette.color(QPalette::Base));
-    columns->setPalette(headerPalette);
 
     sgJournal->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sgJournal, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_menu->PopupMenu1->popup(sgJournal->viewport()->mapToGlobal(pos)); });
     connect(sgJournal, &QAbstractItemView::doubleClicked, this, &TfmMain::sgJournalDblClick);
-    GridClipboard::install(sgJournal);
     sgJournal->viewport()->installEventFilter(this);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,14 +29,7 @@ TfmAnalitPlanItem::TfmAnalitPlanItem(Session& session, UserDialogs& dialogs, QWi
     fields->addWidget(Button1, 2, 1);
     fields->addWidget(cbDebet, 3, 0, 1, 2);
     fields->addWidget(cbCredit, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFields(fields);
 
     connect(Button1, &QPushButton::clicked, this, &TfmAnalitPlanItem::Button1Click);
 }

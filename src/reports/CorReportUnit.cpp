@@ -17,20 +17,14 @@ TfmCorReport::TfmCorReport(Session& session, UserDialogs& dialogs, QWidget* pare
                 .gridName = "sgCorrReport",
                 .title = kTitle,
                 .panelHeight = 125,
-                .captionPixels = 16,
                 .labels =
                     {{"lbCaption", 6}, {"lbComment", 30}, {"lbCorrDest", 52}, {"lbCommentDest", 76}, {"lbPeriod", 100}},
-                .layoutOnResize = true,
                 .minimizeButton = true,
-                .drillDown = DrillDown::Full,
-                .menu = {.print = "N5",
-                         .scrollReport = "N13",
+                .menu = {.scrollReport = "N13",
                          .syntCorresp = "N11",
-                         .memo = "mmMemo",
                          .contents = "Contents",
-                         .sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"),
                          .separatorBeforeArchive = false},
-                         .printKind = ReportPrintKind::Correspondence},
+                .printKind = ReportPrintKind::Correspondence},
           parent) {}
 
 void TfmCorReport::BuildCorrespondenceReport(int mode, const QString& sourceText, const QString& destText,

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,14 +27,7 @@ TfmPlanItem::TfmPlanItem(Session& session, UserDialogs& dialogs, QWidget* parent
     fields->addWidget(Button1, 1, 1);
     fields->addWidget(cbDebet, 2, 0, 1, 2);
     fields->addWidget(cbCredit, 3, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFields(fields);
 
     connect(Button1, &QPushButton::clicked, this, &TfmPlanItem::Button1Click);
 }

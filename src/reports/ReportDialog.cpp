@@ -6,6 +6,7 @@
 #include "reference/ReferenceEdits.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,17 @@ void ReportDialog::showDialog() {
 
 tarvel::SideFlags ReportDialog::flags() const {
     return {cbDebet->isChecked(), cbCredit->isChecked()};
+}
+
+void ReportDialog::setFields(QLayout* fields) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 QPushButton* ReportDialog::pickButton(const char* name, QWidget* parent) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class Session;
@@ -34,6 +35,8 @@ protected:
     virtual void BitBtn1Click() = 0;
     // An edit that takes only digits and Backspace; any other key rings the bell instead.
     void acceptDigitsOnly(QLineEdit* edit);
+    // The dialog's fields above the row of OK and "Выход"; the dialog takes the size of its contents.
+    void setFields(QLayout* fields);
     // A "..." button.
     static QPushButton* pickButton(const char* name, QWidget* parent);
     // Runs the OK; a conversion error is shown and ends it.

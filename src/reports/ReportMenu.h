@@ -43,14 +43,15 @@ enum class ReportCommand {
 class ReportMenu : public QObject {
     Q_OBJECT
 public:
+    // The defaults are those of most of the five windows.
     struct Names {
-        const char* print;
-        const char* scrollReport;
-        const char* syntCorresp;
-        const char* memo;
-        const char* contents;
-        QString sheetCaption; // "Оборотно-сальдовая ведомость", in two windows with two blanks
-        bool separatorBeforeArchive;
+        const char* print = "N5";
+        const char* scrollReport = "N1";
+        const char* syntCorresp = "mmSyntCorresp";
+        const char* memo = "mmMemo";
+        const char* contents = "mmContents";
+        QString sheetCaption = QStringLiteral("Оборотно-сальдовая ведомость"); // two windows: with two blanks
+        bool separatorBeforeArchive = true;
     };
 
     ReportMenu(QMenuBar* bar, const Names& names);

@@ -4,8 +4,8 @@
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "journal/ColumnWidths.h"
-#include "journal/GridClipboard.h"
 #include "journal/Session.h"
+#include "journal/StringGrid.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -75,29 +75,8 @@ ReportWindow::ReportWindow(Session& session, UserDialogs& dialogs, const Frame& 
     m_grid->setObjectName(QLatin1String(frame.gridName));
     m_model = new ReportGridModel(this);
     m_grid->setModel(m_model);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_grid->setShowGrid(true);
-    m_grid->setWordWrap(false);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setUpStringGrid(m_grid);
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // One height for every row, known without looking at any row: the end of a long report is at hand.
-    QHeaderView* rows = m_grid->verticalHeader();
-    rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    rows->hide();
-    QHeaderView* columns = m_grid->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setStretchLastSection(false);
-    columns->setHighlightSections(false);
-    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    columns->setMinimumSectionSize(1);
-    QPalette headerPalette = columns->palette();
-    headerPalette.setColor(QPalette::Button, headerPalette.color(QPalette::Base));
-    columns->setPalette(headerPalette);
-    GridClipboard::install(m_grid);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, &ReportWindow::sgDblClick);
 
     layout->addWidget(Panel1);

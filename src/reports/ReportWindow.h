@@ -60,17 +60,18 @@ signals:
     void journalRowRequested(const QString& id);
 
 protected:
+    // What a window gives of its frame; the defaults are those of most of the five.
     struct Frame {
         const char* objectName;
         const char* gridName;
         QString title;
-        int panelHeight;
-        int captionPixels;
+        int panelHeight = 85;
+        int captionPixels = 16;
         // Top of each label of the panel, from lbCaption down; every one is centred by the layout.
-        std::vector<std::pair<const char*, int>> labels;
-        bool layoutOnResize;
-        bool minimizeButton;
-        DrillDown drillDown;
+        std::vector<std::pair<const char*, int>> labels = {{"lbCaption", 6}, {"lbComment", 31}, {"lbPeriod", 56}};
+        bool layoutOnResize = true;
+        bool minimizeButton = false;
+        DrillDown drillDown = DrillDown::Full;
         ReportMenu::Names menu;
         ReportPrintKind printKind;
     };

@@ -67,14 +67,7 @@ TfmSCorresp::TfmSCorresp(Session& session, UserDialogs& dialogs, QWidget* parent
     auto* groups = new QHBoxLayout;
     groups->addWidget(GroupBox1, 0, Qt::AlignTop);
     groups->addWidget(GroupBox2, 0, Qt::AlignTop);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(groups);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setFields(groups);
 
     // A new kind of object makes the number start again from 0.
     for (QRadioButton* b : {rbSyntSource, rbAnalitSource})
