@@ -16,6 +16,8 @@
 #include "auxiliary/MemoUnit.h"
 #include "maintenance/ClosedPeriodNumDocUnit.h"
 #include "maintenance/DatabaseCommands.h"
+#include "maintenance/DirectAccess.h"
+#include "maintenance/PasswordChangeUnit.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
@@ -67,7 +69,9 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_analitPlan = std::make_unique<TfmAnalitPlan>(m_session, m_dialogs);
     m_dcReport = std::make_unique<TfmDCReport>(m_session, m_dialogs);
     m_adminLogged = std::make_unique<TfmAdminLogged>(m_session);
+    m_passwordChange = std::make_unique<TfmPasswordChange>(m_session, m_dialogs);
     m_memo = std::make_unique<TfmMemo>();
+    m_directAccess = std::make_unique<TfmDirectAccess>(m_session, m_dialogs);
     m_sCorresp = std::make_unique<TfmSCorresp>(m_session, m_dialogs);
     m_closedPeriodNumDoc = std::make_unique<TfmClosedPeriodNumDoc>();
     m_corReport = std::make_unique<TfmCorReport>(m_session, m_dialogs);
@@ -111,6 +115,7 @@ void ProgramWindows::connectWindows() {
     connectReports();
     connectAuxiliary();
     connectMaintenance();
+    connectEditorAndPassword();
 }
 
 void ProgramWindows::connectPosting() {
@@ -265,4 +270,12 @@ void ProgramWindows::connectMaintenance() {
         m_planCount->listChanged();
         m_analitPlan->listChanged();
     });
+}
+
+void ProgramWindows::connectEditorAndPassword() {
+    MainMenu& menu = m_main->menu();
+    TfmPasswordChange* password = m_passwordChange.get();
+    TfmDirectAccess* editor = m_directAccess.get();
+    menu.wire(menu.mmPassword, [password] { password->showWindow(); });
+    menu.wire(menu.mmDirectAccess, [editor] { editor->showEditor(); });
 }

@@ -20,9 +20,11 @@ class TfmCalendar;
 class TfmClosedPeriodNumDoc;
 class TfmCorReport;
 class TfmDCReport;
+class TfmDirectAccess;
 class TfmDoDebCred;
 class TfmMemo;
 class TfmMain;
+class TfmPasswordChange;
 class TfmPeriod;
 class TfmPlanCount;
 class TfmPlanItem;
@@ -57,7 +59,9 @@ public:
     TfmScrollReport& scrollReport() { return *m_scrollReport; }
     // The five report windows, for wiring a command into all of their menus at once.
     QList<ReportWindow*> reportWindows() const;
+    TfmPasswordChange& passwordChange() { return *m_passwordChange; }
     TfmMemo& memo() { return *m_memo; }
+    TfmDirectAccess& directAccess() { return *m_directAccess; }
     TAboutBox& about() { return *m_about; }
     AuxiliaryCommands& auxiliary() { return *m_auxiliary; }
     DatabaseCommands& databaseCommands() { return *m_databaseCommands; }
@@ -73,6 +77,7 @@ private:
     void connectReportPickers();
     void connectAuxiliary();
     void connectMaintenance();
+    void connectEditorAndPassword();
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -90,7 +95,9 @@ private:
     std::unique_ptr<TfmAnalitPlan> m_analitPlan;
     std::unique_ptr<TfmDCReport> m_dcReport;
     std::unique_ptr<TfmAdminLogged> m_adminLogged;
+    std::unique_ptr<TfmPasswordChange> m_passwordChange;
     std::unique_ptr<TfmMemo> m_memo;
+    std::unique_ptr<TfmDirectAccess> m_directAccess;
     std::unique_ptr<TfmSCorresp> m_sCorresp;
     std::unique_ptr<TfmClosedPeriodNumDoc> m_closedPeriodNumDoc;
     std::unique_ptr<TfmCorReport> m_corReport;

@@ -81,7 +81,7 @@ private slots:
         row("mmDeletedItems", "удаленные записи", "mmData", true, true);
         row("mmClearData", "очистка базы", "mmData", true, true);
         row("mmClosePeriod", "закрытие периода", "mmData", true, true);
-        row("mmDirectAccess", "правка файла базы", "mmData", true, false);
+        row("mmDirectAccess", "правка файла базы", "mmData", true, true);
         row("mmPassword", "пароль", "mmData", false, false);
         row("mmHelpContents", "Содержание", "mmHelp", true, true);
         row("mmAbout", "О программе", "mmHelp", true, true);
@@ -110,7 +110,7 @@ private slots:
         main().AdminLoggedIn();
         const bool adminItem = name == QLatin1String("mmData") || name == QLatin1String("mmPassword");
         QCOMPARE(a->isVisible(), visible || adminItem);
-        QCOMPARE(a->isEnabled(), enabled || name == QLatin1String("mmData"));
+        QCOMPARE(a->isEnabled(), enabled || adminItem);
     }
 
     void menuBar() {
