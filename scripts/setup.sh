@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev libbenchmark-dev
           fonts-dejavu-core qt6-translations-l10n
           poppler-utils
-          qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite)
+          qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
+          desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
     // are the program's own.
     QApplication::setApplicationName(QStringLiteral("Тарвел+"));
     QApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.morvane.Tarvel"));
     QLocale::setDefault(tarvel::programLocale());
     // The program ends by its own rules (a login window closed, the main window closed), not when the
     // last window happens to go.

@@ -18,7 +18,7 @@ const QString kUsage = QStringLiteral("Использование: tarvel-cli К
                                       "  purge ...     очистка базы от удаленных и измененных проводок\n"
                                       "  archive ...   архивная копия базы данных\n"
                                       "  init КАТАЛОГ  новая пустая база данных, с --training — учебная\n"
-                                      "  settings ...  настройки программы на этой машине: показать и изменить");
+                                      "  settings ...  настройки программы: показать и изменить");
 
 } // namespace
 
@@ -38,6 +38,11 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("settings"), tarvel::cli::settingsCommand},
     };
     const QStringList words = QCoreApplication::arguments().mid(1);
+    if (words == QStringList{QStringLiteral("--help")} || words == QStringList{QStringLiteral("-h")}) {
+        tarvel::cli::out(kUsage + QStringLiteral("\nКоды выхода: 0 выполнено, 1 отказ (причина в stderr), 2 ошибка "
+                                                 "в командной строке.\nПодробнее: man tarvel-cli\n"));
+        return tarvel::cli::Ok;
+    }
     const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());
     if (it == commands.end()) {
         tarvel::cli::err(kUsage);

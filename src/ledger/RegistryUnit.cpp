@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -86,7 +87,9 @@ bool IniSettingsStore::close() {
 }
 
 QString initialPasswordFileName(const QString& programDir) {
-    return programDir + QStringLiteral("/tarvel-admin-password");
+    const QString beside = programDir + QStringLiteral("/tarvel-admin-password");
+    const QString system = QStringLiteral("/etc/tarvel/tarvel-admin-password");
+    return QFileInfo::exists(beside) || !QFileInfo::exists(system) ? beside : system;
 }
 
 std::optional<QString> readInitialPassword(const QString& fileName) {

@@ -58,7 +58,8 @@ private:
     std::unique_ptr<QSettings> m_settings;
 };
 
-// Where the installation keeps the initial administrator password: beside the program.
+// Where the installation keeps the initial administrator password: beside the program (the build tree),
+// else where the installed package makes it, /etc/tarvel (readable by the group tarvel only).
 QString initialPasswordFileName(const QString& programDir);
 // The first line of that file, or nothing when it cannot be read.
 std::optional<QString> readInitialPassword(const QString& fileName);
