@@ -8,7 +8,8 @@ trap 'rm -rf "$tmp"' EXIT
 cmake --install "$build" --prefix "$tmp/usr" >/dev/null
 for f in bin/tarvel bin/tarvel-cli share/applications/ru.morvane.Tarvel.desktop \
          share/icons/hicolor/scalable/apps/ru.morvane.Tarvel.svg share/metainfo/ru.morvane.Tarvel.metainfo.xml \
-         share/man/man1/tarvel-cli.1.gz share/tarvel/training/Postings.txt; do
+         share/man/man1/tarvel-cli.1.gz share/tarvel/training/Postings.txt share/tarvel/Help/tarvel.qhc \
+         share/tarvel/Help/tarvel.qch; do
     [ -s "$tmp/usr/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 gzip -t "$tmp/usr/share/man/man1/tarvel-cli.1.gz"
