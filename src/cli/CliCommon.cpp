@@ -1,6 +1,10 @@
 #include "CliCommon.h"
 
+#include "journal/PeriodRules.h"
+
 #include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -42,8 +46,10 @@ QString recordTsvHeader() {
                           "Comment\tID\tIfDel\tUser\n");
 }
 
-QString recordTsvLine(qint64 position, const TJournalRecord& r) {
+QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year) {
     QString date = formatDateTime(r.Data);
+    if (year == YearDigits::Four && !date.isEmpty())
+        date = dateOf(r.Data).toString(QStringLiteral("dd.MM.yyyy ")) + date.mid(9);
     if (date.isEmpty())
         date = QStringLiteral("?") + QString::number(r.Data, 'g', 17);
     const Real48 sum = r.sum();
@@ -100,25 +106,67 @@ QString dataDirOption(const Options& options) {
     return dir;
 }
 
-bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error) {
+QDate readDate(const QString& text, const QDate& today) {
+    static const QRegularExpression form(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}$"));
+    if (!form.match(text).hasMatch())
+        throw ConvertError(QStringLiteral("'%1' не является допустимой датой").arg(text));
+    return parseDate(text, today);
+}
+
+namespace {
+
+bool readDates(const Options& options, const QString& name, QDate* from, QDate* to, QString* error) {
     try {
         const QDate today = QDate::currentDate();
-        const QDate from = parseDate(options.value(name, 0), today);
-        const QDate to = parseDate(options.value(name, 1), today);
-        if (from > to) {
-            const QString which = name == QLatin1String("work")     ? QStringLiteral("рабочего периода")
-                                  : name == QLatin1String("report") ? QStringLiteral("отчетного периода")
-                                                                    : QStringLiteral("периода --") + name;
-            *error = QStringLiteral("Начало %1 позже его конца").arg(which);
-            return false;
-        }
-        *start = dateToDateTime(from);
-        *end = dateToDateTime(to) + kEndOfDay;
+        *from = readDate(options.value(name, 0), today);
+        *to = readDate(options.value(name, 1), today);
         return true;
     } catch (const ConvertError& e) {
         *error = e.text();
         return false;
     }
+}
+
+TDateTime startOf(const QDate& d) { return dateToDateTime(d); }
+TDateTime endOf(const QDate& d) { return dateToDateTime(d) + kEndOfDay; }
+
+} // namespace
+
+bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error) {
+    QDate from, to;
+    if (!readDates(options, name, &from, &to, error))
+        return false;
+    if (from > to) {
+        *error = name == QLatin1String("work")     ? periodFaultText(PeriodFault::WorkEndBeforeStart)
+                 : name == QLatin1String("report") ? periodFaultText(PeriodFault::ReportEndBeforeStart)
+                                                   : QStringLiteral("Начало периода --%1 позже его конца").arg(name);
+        return false;
+    }
+    *start = startOf(from);
+    *end = endOf(to);
+    return true;
+}
+
+bool readPeriods(const Options& options, TDateTime* workStart, TDateTime* workEnd, TDateTime* reportStart,
+                 TDateTime* reportEnd, QString* error) {
+    QDate ws, we, rs, re;
+    if (!readDates(options, QStringLiteral("work"), &ws, &we, error) ||
+        !readDates(options, QStringLiteral("report"), &rs, &re, error))
+        return false;
+    *error = periodFaultText(CheckPeriods(ws, we, rs, re));
+    if (!error->isEmpty())
+        return false;
+    *workStart = startOf(ws);
+    *workEnd = endOf(we);
+    *reportStart = startOf(rs);
+    *reportEnd = endOf(re);
+    return true;
+}
+
+QString missingDataDirText(const QString& dir) {
+    if (QFileInfo(dir).isDir())
+        return QString();
+    return QStringLiteral("Каталог данных %1 не найден").arg(dir);
 }
 
 bool RetryingDialogs::question(const QString& text) {
@@ -132,11 +180,13 @@ bool RetryingDialogs::question(const QString& text) {
 }
 
 int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    if (const QString missing = missingDataDirText(dir); !missing.isEmpty())
+        return refuse(missing);
     RetryingDialogs dialogs;
     QString error;
     switch (LoadJournal(list, dir + kJournalFileName, workStart, workEnd, mode, dialogs, &error)) {
     case LoadResult::Cancelled:
-        return refuse(QStringLiteral("База недоступна!"));
+        return refuse(dialogs.gaveUpOn());
     case LoadResult::Failed:
         return refuse(error);
     case LoadResult::Loaded:

@@ -19,7 +19,10 @@ int refuse(const QString& text);
 
 // The dump form of records: a header line, then one line per record, tab-separated.
 QString recordTsvHeader();
-QString recordTsvLine(qint64 position, const TJournalRecord& r);
+// Dates as the program shows them ("dd.mm.yy hh:mm:ss"), or with the four digits of the year, so that a
+// diagnostic shows 1899, 0124 and 2024 apart.
+enum class YearDigits { Two, Four };
+QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year = YearDigits::Two);
 QString tsvEscape(const QString& text);
 
 // Options of the form --name value; `flags` are options without a value. Positional words stay in `args`.
@@ -36,9 +39,20 @@ bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Op
 // The value of --data as a data directory: it always ends with a path separator.
 QString dataDirOption(const Options& options);
 
-// The two dates of a period option ("dd.mm.yy"): start at 00:00, end at 23:59:59 of its day. False with
-// the reason in `error` for a date that cannot be read or a start after the end.
+// A date exactly as the windows take it: "dd.mm.yy", the year in the current century of `today`. Throws
+// ConvertError with the date conversion message for anything else.
+QDate readDate(const QString& text, const QDate& today);
+
+// The two dates of a period option (readDate): start at 00:00, end at 23:59:59 of its day. False with
+// the reason in `error` for a date that cannot be read or a start after the end, in the period window's
+// words for --work and --report.
 bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error);
+// --work and --report together, checked as the period window checks them.
+bool readPeriods(const Options& options, TDateTime* workStart, TDateTime* workEnd, TDateTime* reportStart,
+                 TDateTime* reportEnd, QString* error);
+
+// Empty when the data directory of --data exists, otherwise the refusal naming it.
+QString missingDataDirText(const QString& dir);
 
 // No one to ask at a command line: a busy journal is tried again a few times, then given up. Other
 // messages go to stderr.
@@ -58,7 +72,8 @@ private:
 };
 
 // The journal of the data directory as the program loads it, a busy one tried again a few times. Ok, or
-// Refused with the reason told on stderr; a journal that cannot be converted throws as LoadJournal does.
+// Refused with the reason told on stderr (a missing directory, the busy question given up on, a failed
+// read); a journal that cannot be converted throws as LoadJournal does.
 int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode);
 
 } // namespace tarvel::cli

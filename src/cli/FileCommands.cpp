@@ -47,7 +47,7 @@ int dumpCommand(const QStringList& args) {
     RecordReader reader(fd);
     QString text = recordTsvHeader();
     while (const TJournalRecord* r = reader.next()) {
-        text += recordTsvLine(reader.index() + 1, *r);
+        text += recordTsvLine(reader.index() + 1, *r, YearDigits::Four);
         if (text.size() > (1 << 20)) {
             out(text);
             text.clear();
@@ -60,6 +60,11 @@ int dumpCommand(const QStringList& args) {
         err(QStringLiteral("Ошибка чтения %1").arg(args.at(0)));
         return Refused;
     }
+    if (reader.fragmentBytes() > 0)
+        err(QStringLiteral("В конце файла %1 обрывок записи: %2 байт после записи %3; он не показан")
+                .arg(args.at(0))
+                .arg(reader.fragmentBytes())
+                .arg(reader.index() + 1));
     return Ok;
 }
 

@@ -52,7 +52,7 @@ int journalCommand(const QStringList& args) {
 
     TDateTime workStart = 0, workEnd = 0;
     if (!readPeriod(options, QStringLiteral("work"), &workStart, &workEnd, &error))
-        return usage(error);
+        return refuse(error);
 
     TJournalList list;
     try {

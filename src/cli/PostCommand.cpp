@@ -4,27 +4,34 @@
 
 #include "journal/PostingRules.h"
 #include "journal/Session.h"
+#include "ledger/Money.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
 #include "reference/ReferenceLists.h"
 
-
+#include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace tarvel::cli {
 
 namespace {
+
+constexpr int kUserCapacity = decltype(TJournalRecord::User)::capacity;
+constexpr int kDocCapacity = decltype(TJournalRecord::NumDoc)::capacity;
+constexpr int kCommentCapacity = decltype(TJournalRecord::Comment)::capacity;
 
 const QString kPostUsage = QStringLiteral(
     "Использование: tarvel-cli post --data КАТАЛОГ --user ИМЯ --date дд.мм.гг --debet СЧЕТ --credit СЧЕТ\n"
     "         [--analit-debet КОД] [--analit-credit КОД] --sum СУММА [--doc ДОКУМЕНТ] [--comment ТЕКСТ]\n"
     "         [--work С ПО]");
 
-
 } // namespace
 
 int postCommand(const QStringList& args) {
+    // Amounts in the messages in the separators the program shows them with.
+    QLocale::setDefault(programLocale());
     const QHash<QString, int> arity{
         {QStringLiteral("data"), 1},         {QStringLiteral("user"), 1},    {QStringLiteral("date"), 1},
         {QStringLiteral("debet"), 1},        {QStringLiteral("credit"), 1},  {QStringLiteral("analit-debet"), 1},
@@ -61,15 +68,31 @@ int postCommand(const QStringList& args) {
                                   .arg(name, value));
         }
     }
+    // Control codes would come out raw on a terminal later: the value is not echoed either.
+    for (auto it = options.values.cbegin(); it != options.values.cend(); ++it) {
+        for (const QString& value : it.value()) {
+            if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+                return refuse(QStringLiteral("Параметр --%1 содержит управляющие знаки").arg(it.key()));
+        }
+    }
     const QString user = options.value(QStringLiteral("user")).trimmed();
     if (user.isEmpty())
         return refuse(QStringLiteral("Не указано имя оператора!"));
-    if (user.left(15) == kCarryForwardUser)
+    // What the fields of the windows would not take in: nothing is cut without a word.
+    for (const auto& [name, text, capacity] :
+         {std::tuple{"user", user, kUserCapacity}, std::tuple{"doc", options.value(QStringLiteral("doc")), kDocCapacity},
+          std::tuple{"comment", options.value(QStringLiteral("comment")), kCommentCapacity}}) {
+        if (text.size() > capacity)
+            return refuse(QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(QLatin1String(name)).arg(capacity).arg(text));
+    }
+    if (user == kCarryForwardUser)
         return refuse(QStringLiteral("Имя оператора «%1» отведено для записей переноса остатков!").arg(user));
 
     Session session;
     session.DataDir = dataDirOption(options);
-    session.OperatorName = user.left(15);
+    session.OperatorName = user;
+    if (const QString missing = missingDataDirText(session.DataDir); !missing.isEmpty())
+        return refuse(missing);
 
     PostingInput input;
     input.date = options.value(QStringLiteral("date"));
@@ -82,10 +105,11 @@ int postCommand(const QStringList& args) {
     input.comment = options.value(QStringLiteral("comment"));
 
     try {
+        readDate(input.date, session.today());
         if (options.has(QStringLiteral("work"))) {
-            session.WorkStart = dateToDateTime(parseDate(options.value(QStringLiteral("work"), 0), session.today()));
-            session.WorkEnd =
-                dateToDateTime(parseDate(options.value(QStringLiteral("work"), 1), session.today())) + kEndOfDay;
+            QString error;
+            if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error))
+                return refuse(error);
         } else {
             session.WorkStart = std::numeric_limits<double>::lowest();
             session.WorkEnd = std::numeric_limits<double>::max();

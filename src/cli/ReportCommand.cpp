@@ -8,7 +8,6 @@
 #include "reference/ReferenceLists.h"
 #include "reports/ReportTables.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 namespace tarvel::cli {
@@ -130,9 +129,8 @@ int reportCommand(const QStringList& args) {
         return usage(QStringLiteral("Каталог данных не указан"));
 
     TDateTime workStart = 0, workEnd = 0, reportStart = 0, reportEnd = 0;
-    if (!readPeriod(options, QStringLiteral("work"), &workStart, &workEnd, &error) ||
-        !readPeriod(options, QStringLiteral("report"), &reportStart, &reportEnd, &error))
-        return usage(error);
+    if (!readPeriods(options, &workStart, &workEnd, &reportStart, &reportEnd, &error))
+        return refuse(error);
 
     SideFlags flags;
     if (options.has(QStringLiteral("debit")) || options.has(QStringLiteral("credit"))) {
@@ -140,8 +138,6 @@ int reportCommand(const QStringList& args) {
         flags.credit = options.has(QStringLiteral("credit"));
     }
 
-    if (!QFileInfo(dir).isDir())
-        return refuse(QStringLiteral("Каталог данных %1 не найден").arg(dir));
 
     ReportResult result;
     try {

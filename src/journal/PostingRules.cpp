@@ -6,6 +6,8 @@
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceLists.h"
 
+#include <cmath>
+
 namespace tarvel {
 
 namespace {
@@ -39,6 +41,13 @@ quint16 codeValue(const QString& text) {
     return quint16(v);
 }
 
+bool hasControlCharacters(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 void tell(UserDialogs& dialogs, const QString& text, const QString& detail) {
     dialogs.error(detail.isEmpty() ? text : text + QStringLiteral("\r\n") + detail);
 }
@@ -67,6 +76,20 @@ QString accountOutOfRangeText(const QString& text) {
 QString analitOutOfRangeText(const QString& text) {
     return QStringLiteral("Код ") + text +
            QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
+}
+
+QString textNotInCodePageText(const QString& field) {
+    return QStringLiteral("В поле «%1» есть знаки, которых нет в кодировке Windows-1251!\r\nЗапись не сохранена.")
+        .arg(field);
+}
+
+QString controlCharactersText(const QString& field) {
+    return QStringLiteral("В поле «%1» есть управляющие знаки!\r\nЗапись не сохранена.").arg(field);
+}
+
+QString amountNotExactText(const QString& text, const QLocale& locale) {
+    return QStringLiteral("Сумма %1 не может быть сохранена точно!\r\nЖурнал хранит до копейки суммы не больше %2.")
+        .arg(text.trimmed(), FormatMoney(kLargestExactAmount, locale));
 }
 
 bool sameUser(const QString& a, const QString& b, const QLocale& locale) {
@@ -130,13 +153,35 @@ PostingCheck checkPosting(const Session& session, const PostingInput& input) {
             return fail(PostingCheck::AnalitCreditMissing, analitMissingText(input.analitCredit),
                         input.analitCredit);
     }
+
+    // Pasted or set text skips the fields' filter; the record must not get '?' or raw control codes.
+    const struct {
+        const QString& text;
+        const char* label;
+        PostingCheck::Failure failure;
+    } texts[] = {{input.numDoc, "Документ", PostingCheck::NumDocNotStorable},
+                 {input.comment, "Комментарий", PostingCheck::CommentNotStorable}};
+    for (const auto& t : texts) {
+        if (!cp1251::canEncode(t.text))
+            return fail(t.failure, textNotInCodePageText(QString::fromUtf8(t.label)));
+        if (hasControlCharacters(t.text))
+            return fail(t.failure, controlCharactersText(QString::fromUtf8(t.label)));
+    }
+
+    const long double sum = parseAmount(input.sum);
+    if (!(std::fabs(sum) < kLargestExactAmount + 0.005L) ||
+        FormatEditAmount(Real48::fromLongDouble(sum).toLongDouble()) != FormatEditAmount(sum))
+        return fail(PostingCheck::SumNotExact, amountNotExactText(input.sum));
     out.date = d;
     return out;
 }
 
 TJournalRecord buildPosting(const Session& session, const PostingInput& input, const QDate& date) {
     TJournalRecord r = TJournalRecord::zero();
-    r.Data = dateToDateTime(date) + timeToDateTime(session.now().time());
+    // Before 30.12.1899 the day counts down while the time of day still counts up from it.
+    const TDateTime day = dateToDateTime(date);
+    const TDateTime time = timeToDateTime(session.now().time());
+    r.Data = day < 0 ? day - time : day + time;
     r.NumDoc.setText(input.numDoc);
     r.Debet = codeValue(input.debet);
     r.Credit = codeValue(input.credit);

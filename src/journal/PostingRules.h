@@ -32,6 +32,13 @@ QChar dateSeparator(const QLocale& locale = QLocale());
 QString dateInputMask(const QLocale& locale = QLocale());
 
 QString accountOutOfRangeText(const QString& text);
+// A text of the posting window that the journal could not store as it stands.
+QString textNotInCodePageText(const QString& field);
+QString controlCharactersText(const QString& field);
+// The largest amount the journal keeps to the cent: below 2^33 neighbouring values of its 40-bit
+// significand lie at most 2^-7 apart, closer than a cent.
+inline constexpr long double kLargestExactAmount = 8589934591.99L;
+QString amountNotExactText(const QString& text, const QLocale& locale = QLocale());
 QString analitOutOfRangeText(const QString& text);
 
 // A posting's owner compared with the operator, both upper-cased by the locale (Cyrillic included).
@@ -66,6 +73,9 @@ struct PostingCheck {
         AnalitCreditOutOfRange,
         AnalitDebetMissing,
         AnalitCreditMissing,
+        NumDocNotStorable,
+        CommentNotStorable,
+        SumNotExact,
     };
     Failure failure = None;
     QString message; // for the information box; empty when the checks pass
@@ -73,13 +83,16 @@ struct PostingCheck {
     QDate date;      // the posting's day when the checks pass
 };
 
-// The checks of OK, in their order; the first failure is returned. Throws ConvertError for a date or
-// a code that cannot be read.
+// The checks of OK, in their order; the first failure is returned. After the date and the codes: the
+// document number and the comment must hold only characters of Windows-1251 and no control characters
+// (whatever way they came into the fields), and the amount must be one the journal keeps to the cent.
+// Throws ConvertError for a date, a code or an amount that cannot be read.
 PostingCheck checkPosting(const Session& session, const PostingInput& input);
 
 // The record to store: the day + the time of day of the session's clock, texts cut to their
-// capacity, a new ID, the operator as User. Throws ConvertError for an amount that cannot be read and
-// OverflowError for one that does not fit; the codes must have passed checkPosting.
+// capacity, a new ID, the operator as User, the amount read to 80 bits and rounded once. Throws
+// ConvertError for an amount that cannot be read and OverflowError for one that does not fit; the codes
+// must have passed checkPosting.
 TJournalRecord buildPosting(const Session& session, const PostingInput& input, const QDate& date);
 
 // The file operations of a save; a test may put failures in between.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -111,7 +112,8 @@ bool readJournal(int fd, TJournalList& list, OpeningRecords& openings, TDateTime
         list.items().reserve(size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved)));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
-        if (skippedByMode(*r, mode))
+        // A NaN date compares false with both bounds: it belongs to no period, not to the working one.
+        if (skippedByMode(*r, mode) || std::isnan(r->Data))
             continue;
         if (r->Data < workStart)
             openings.add(*r);

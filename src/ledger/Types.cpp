@@ -1,6 +1,9 @@
 #include "Types.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace tarvel {
 
@@ -125,12 +128,30 @@ qint64 parseInteger(const QString& text) {
 }
 
 long double parseAmount(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || t.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+    const auto fail = [&]() -> long double {
         throw ConvertError(QStringLiteral("'%1' не является допустимым числом").arg(text));
+    };
+    QByteArray t = text.trimmed().toLatin1();
+    t.replace(',', '.');
+    // A sign, digits and one point: what the amount field lets through, nothing of strtold's wider syntax.
+    int digits = 0, points = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t.at(i);
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.')
+            ++points;
+        else if (!(i == 0 && (c == '-' || c == '+')))
+            return fail();
+    }
+    if (digits == 0 || points > 1)
+        return fail();
+    // Read to the full 80 bits, so that the amount is rounded only once, to the journal's real.
+    static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    char* end = nullptr;
+    const long double v = ::strtold_l(t.constData(), &end, c);
+    if (end != t.constData() + t.size() || !std::isfinite(v))
+        return fail();
     return v;
 }
 

@@ -68,7 +68,8 @@ QDate parseDate(const QString& text, const QDate& today);
 qint64 parseInteger(const QString& text);
 // Converts like parseInteger but reports failure instead of throwing.
 bool tryParseInteger(const QString& text, qint64* value);
-// An amount with "," or "." as decimal separator; throws ConvertError quoting the text.
+// An amount with "," or "." as decimal separator, read to the full precision of long double; throws
+// ConvertError quoting the text.
 long double parseAmount(const QString& text);
 
 QString integerErrorText(const QString& text);

@@ -32,16 +32,20 @@ void TestCliFile::dumpPrintsEveryRecord() {
                                .numDoc = QStringLiteral("П-1"), .comment = QStringLiteral("Касса\tвыдача")});
     TJournalRecord b = record({.date = QStringLiteral("06.03.2026"), .sum = -2, .id = QStringLiteral("{B}"),
                                .deleted = true});
-    testutil::writeFile(path, testutil::recordBytes(a) + testutil::recordBytes(b) + "xyz");
+    TJournalRecord c = record({.date = QStringLiteral("01.02.0124"), .id = QStringLiteral("{C}")});
+    testutil::writeFile(path, testutil::recordBytes(a) + testutil::recordBytes(b) + testutil::recordBytes(c) + "xyz");
     const Run r = cli({QStringLiteral("dump"), path});
     QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QStringLiteral("В конце файла %1 обрывок записи: 3 байт после записи 3; он не показан\n").arg(path));
     const QStringList lines = r.out.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 4); // header, two records, and the end of the last line
+    QCOMPARE(lines.size(), 5); // header, three records, and the end of the last line
     QCOMPARE(lines[0], QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
                                       "SumBytes\tComment\tID\tIfDel\tUser"));
-    QCOMPARE(lines[1], QStringLiteral("1\t05.03.26 14:07:09\tП-1\t50\t3\t51\t0\t0.10000000000002274\t"
+    // Four-digit years: a diagnostic must show 1899, 0124 and 2024 apart.
+    QCOMPARE(lines[1], QStringLiteral("1\t05.03.2026 14:07:09\tП-1\t50\t3\t51\t0\t0.10000000000002274\t"
                                       "7DCDCCCCCC4C\tКасса\\tвыдача\t{A}\t0\tПетров"));
-    QCOMPARE(lines[2], QStringLiteral("2\t06.03.26 00:00:00\t\t0\t0\t0\t0\t-2\t820000000080\t\t{B}\t1\tИванов"));
+    QCOMPARE(lines[2], QStringLiteral("2\t06.03.2026 00:00:00\t\t0\t0\t0\t0\t-2\t820000000080\t\t{B}\t1\tИванов"));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("3\t01.02.0124 00:00:00\t")), qPrintable(lines[3]));
 }
 
 void TestCliFile::checkSoundFile() {

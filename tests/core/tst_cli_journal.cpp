@@ -29,6 +29,8 @@ private Q_SLOTS:
     void missingJournalPrintsHeaderOnly();
     void busyJournalRetriedUntilFree();
     void busyJournalGivenUp();
+    void refusals_data();
+    void refusals();
     void usageErrors_data();
     void usageErrors();
 
@@ -116,7 +118,34 @@ void TestCliJournal::busyJournalGivenUp() {
                        QStringLiteral("31.01.26")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("База недоступна!\n"));
+    QCOMPARE(r.err, QStringLiteral("База недоступна!\r\nПовторить попытку?\n"));
+}
+
+void TestCliJournal::refusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString d = QStringLiteral("--data");
+    const QString w = QStringLiteral("--work");
+    const QString from = QStringLiteral("01.01.26");
+    const QString to = QStringLiteral("31.01.26");
+    QTest::newRow("bad date") << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.02.26")}
+                              << QStringLiteral("'31.02.26' не является допустимой датой");
+    QTest::newRow("four-digit year") << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.01.2026")}
+                                     << QStringLiteral("'31.01.2026' не является допустимой датой");
+    QTest::newRow("reversed period") << QStringList{d, QStringLiteral("."), w, to, from}
+                                     << QStringLiteral("Начальная дата расчетного периода больше конечной!\r\n"
+                                                       "Правильно настройте рабочий период!");
+    QTest::newRow("missing directory") << QStringList{d, QStringLiteral("/nonexistent/d"), w, from, to}
+                                       << QStringLiteral("Каталог данных /nonexistent/d/ не найден");
+}
+
+void TestCliJournal::refusals() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = cli(args);
+    QCOMPARE(r.err, message + QLatin1Char('\n'));
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QString());
 }
 
 void TestCliJournal::usageErrors_data() {
@@ -129,10 +158,6 @@ void TestCliJournal::usageErrors_data() {
     QTest::newRow("nothing") << QStringList() << QStringLiteral("Нужны параметры --data и --work");
     QTest::newRow("no period") << QStringList{d, QStringLiteral(".")} << QStringLiteral("Нужны параметры");
     QTest::newRow("one date") << QStringList{d, QStringLiteral("."), w, from} << QStringLiteral("не хватает");
-    QTest::newRow("bad date") << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.02.26")}
-                              << QStringLiteral("'31.02.26' не является допустимой датой");
-    QTest::newRow("reversed period") << QStringList{d, QStringLiteral("."), w, to, from}
-                                     << QStringLiteral("Начало рабочего периода позже его конца");
     QTest::newRow("unknown mode") << QStringList{d, QStringLiteral("."), w, from, to, QStringLiteral("--mode"),
                                                  QStringLiteral("3")}
                                   << QStringLiteral("Неизвестный режим загрузки '3'");

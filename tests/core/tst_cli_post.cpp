@@ -68,12 +68,13 @@ void TestCliPost::storesOnePosting() {
     QTemporaryDir dir;
     writeReferences(dir.path());
     const QTime before = QTime::currentTime();
-    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--user"), {QStringLiteral("  Константинопольский ")}},
+    // Texts as long as the record holds them.
+    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--user"), {QStringLiteral("  Константинополь ")}},
                                             {QStringLiteral("--analit-debet"), {QStringLiteral("3")}},
                                             {QStringLiteral("--analit-credit"), {QStringLiteral("4")}},
                                             {QStringLiteral("--sum"), {QStringLiteral("12,5")}},
-                                            {QStringLiteral("--doc"), {QStringLiteral("Д-1234567890123456789012")}},
-                                            {QStringLiteral("--comment"), {QString(60, QChar(u'ж'))}}}));
+                                            {QStringLiteral("--doc"), {QStringLiteral("Д-123456789012345678")}},
+                                            {QStringLiteral("--comment"), {QString(50, QChar(u'ж'))}}}));
     const QTime after = QTime::currentTime();
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
@@ -180,6 +181,41 @@ void TestCliPost::refusals_data() {
     QTest::newRow("comment outside the code page")
         << Changes{{QStringLiteral("--comment"), {QStringLiteral("Gdańsk")}}} << true
         << "Параметр --comment содержит знаки, которых нет в кодировке Windows-1251: Gdańsk";
+    // Dates exactly as the windows take them.
+    for (const char* date : {"01.02.124", "01.02.2026", "1.02.26", "01.2.26", "01/02/26", "01-02-26", " 01.02.26",
+                             "01.02.26 ", "010226"})
+        QTest::newRow(date) << Changes{{QStringLiteral("--date"), {QLatin1String(date)}}} << true
+                            << QStringLiteral("'%1' не является допустимой датой").arg(QLatin1String(date));
+    QTest::newRow("work of four-digit years")
+        << Changes{{QStringLiteral("--work"), {QStringLiteral("01.03.2026"), QStringLiteral("31.03.26")}}} << true
+        << "'01.03.2026' не является допустимой датой";
+    QTest::newRow("reversed work") << Changes{{QStringLiteral("--work"), {march[1], march[0]}}} << true
+                                   << "Начальная дата расчетного периода больше конечной!\r\n"
+                                      "Правильно настройте рабочий период!";
+    QTest::newRow("missing data directory") << Changes{{QStringLiteral("--data"), {QStringLiteral("/nonexistent/d")}}}
+                                            << true << "Каталог данных /nonexistent/d/ не найден";
+    // Amounts the journal keeps to the cent, and no more.
+    const QString tooLarge = QStringLiteral("не может быть сохранена точно!\r\n"
+                                            "Журнал хранит до копейки суммы не больше 8\u00A0589\u00A0934\u00A0591,99.");
+    for (const char* sum : {"8589934592", "-8589934591,996", "9999999999,99", "170000000000000000000000000000000000000"})
+        QTest::newRow(sum) << Changes{{QStringLiteral("--sum"), {QLatin1String(sum)}}} << true
+                           << QStringLiteral("Сумма %1 ").arg(QLatin1String(sum)) + tooLarge;
+    QTest::newRow("exponent") << Changes{{QStringLiteral("--sum"), {QStringLiteral("1e38")}}} << true
+                              << "'1e38' не является допустимым числом";
+    // Texts are refused rather than cut or stored with control codes.
+    QTest::newRow("long user") << Changes{{QStringLiteral("--user"), {QStringLiteral("Константинополь1")}}} << true
+                               << "Параметр --user длиннее 15 знаков: Константинополь1";
+    QTest::newRow("long doc") << Changes{{QStringLiteral("--doc"), {QString(21, QLatin1Char('7'))}}} << true
+                              << "Параметр --doc длиннее 20 знаков: " + QString(21, QLatin1Char('7'));
+    QTest::newRow("long comment") << Changes{{QStringLiteral("--comment"), {QString(51, QChar(u'ж'))}}} << true
+                                  << "Параметр --comment длиннее 50 знаков: " + QString(51, QChar(u'ж'));
+    QTest::newRow("escape in comment")
+        << Changes{{QStringLiteral("--comment"), {QStringLiteral("a\x1b[2Jb")}}} << true
+        << "Параметр --comment содержит управляющие знаки";
+    QTest::newRow("bell in doc") << Changes{{QStringLiteral("--doc"), {QStringLiteral("\a1")}}} << true
+                                 << "Параметр --doc содержит управляющие знаки";
+    QTest::newRow("tab in user") << Changes{{QStringLiteral("--user"), {QStringLiteral("Пет\tров")}}} << true
+                                 << "Параметр --user содержит управляющие знаки";
     QTest::newRow("user outside the code page") << Changes{{QStringLiteral("--user"), {QStringLiteral("Ωμέγα")}}} << true
                                                 << "Параметр --user содержит знаки, которых нет в кодировке Windows-1251: Ωμέγα";
 }

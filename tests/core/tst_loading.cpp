@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -112,6 +113,9 @@ void TestLoading::periodBounds_data() {
     QTest::newRow("exactly WorkEnd") << workEnd() << int(Loaded);
     QTest::newRow("last day, 23:59:59.5") << workEnd() + 0.5 * kSecond << int(LeftOut);
     QTest::newRow("the day after") << dt(QStringLiteral("01.04.2026")) << int(LeftOut);
+    // Compared with the bounds a NaN is neither before nor after: it belongs to no period.
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << int(LeftOut);
+    QTest::newRow("negative NaN") << -std::numeric_limits<double>::quiet_NaN() << int(LeftOut);
 }
 
 void TestLoading::periodBounds() {

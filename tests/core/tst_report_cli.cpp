@@ -36,6 +36,8 @@ private Q_SLOTS:
     void correspondenceLabels();
     void refusals_data();
     void refusals();
+    void periodRefusals_data();
+    void periodRefusals();
     void usageErrors_data();
     void usageErrors();
 
@@ -142,6 +144,37 @@ void TestReportCli::refusals() {
     QVERIFY(r.out.isEmpty());
 }
 
+void TestReportCli::periodRefusals_data() {
+    QTest::addColumn<QStringList>("dates"); // work start, end, report start, end
+    QTest::addColumn<QString>("message");
+    const QString again = "\r\nПравильно настройте отчетный период!\n";
+    // The period window's checks, in its order.
+    QTest::newRow("work reversed") << QStringList{"30.04.26", "01.02.26", "01.05.26", "01.01.26"}
+                                   << "Начальная дата расчетного периода больше конечной!\r\n"
+                                      "Правильно настройте рабочий период!\n";
+    QTest::newRow("report starts before work") << QStringList{"01.02.26", "30.04.26", "31.01.26", "01.01.26"}
+                                               << "Начальная дата отчетного периода меньше начала рабочего периода!" +
+                                                      again;
+    QTest::newRow("report ends after work") << QStringList{"01.02.26", "30.04.26", "01.03.26", "01.05.26"}
+                                            << "Конечная дата отчетного периода больше конца рабочего периода!" + again;
+    QTest::newRow("report reversed") << QStringList{"01.02.26", "30.04.26", "31.03.26", "01.03.26"}
+                                     << "Конечная дата отчетного периода меньше начальной!" + again;
+    QTest::newRow("bad date") << QStringList{"01.02.26", "30.04.26", "32.03.26", "31.03.26"}
+                              << "'32.03.26' не является допустимой датой\n";
+    QTest::newRow("four-digit year") << QStringList{"01.02.2026", "30.04.26", "01.03.26", "31.03.26"}
+                                     << "'01.02.2026' не является допустимой датой\n";
+}
+
+void TestReportCli::periodRefusals() {
+    QFETCH(QStringList, dates);
+    QFETCH(QString, message);
+    const Run r = cli({"report", "sheet", "--data", m_dir.path(), "--work", dates[0], dates[1], "--report", dates[2],
+                       dates[3]});
+    QCOMPARE(r.err, message);
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.isEmpty());
+}
+
 void TestReportCli::usageErrors_data() {
     QTest::addColumn<QStringList>("args");
     const QStringList p{"--data", "/nonexistent", "--work", "01.02.26", "30.04.26", "--report", "01.03.26", "31.03.26"};
@@ -150,8 +183,6 @@ void TestReportCli::usageErrors_data() {
     QTest::newRow("missing account") << QStringList{"report", "statement"} + p;
     QTest::newRow("mode") << QStringList{"report", "corr", "5", "51", "60"} + p;
     QTest::newRow("format") << QStringList{"report", "sheet", "--format", "xls"} + p;
-    QTest::newRow("date") << QStringList{"report", "sheet", "--data", "x", "--work", "01.02.26", "30.04.26", "--report",
-                                         "32.03.26", "31.03.26"};
     QTest::newRow("no report period") << QStringList{"report", "sheet", "--data", "x", "--work", "01.02.26", "30.04.26"};
 }
 

@@ -1,3 +1,4 @@
+#include "ledger/Real48.h"
 #include "ledger/Types.h"
 
 #include <QTest>
@@ -16,6 +17,9 @@ private Q_SLOTS:
     void formatDateOutOfRange();
     void parseInteger_data();
     void parseInteger();
+    void parseAmount_data();
+    void parseAmount();
+    void amountRoundedOnceToReal48();
 };
 
 void TestTypes::parseDate_data() {
@@ -97,6 +101,45 @@ void TestTypes::parseInteger() {
         QCOMPARE(v, value);
     else
         QVERIFY_THROWS_EXCEPTION(ConvertError, tarvel::parseInteger(text));
+}
+
+void TestTypes::parseAmount_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("comma") << QStringLiteral(" -12,5 ") << true << -12.5;
+    QTest::newRow("point") << QStringLiteral("12.25") << true << 12.25;
+    QTest::newRow("leading point") << QStringLiteral(",5") << true << 0.5;
+    QTest::newRow("trailing point") << QStringLiteral("5.") << true << 5.0;
+    QTest::newRow("plus") << QStringLiteral("+3") << true << 3.0;
+    QTest::newRow("two points") << QStringLiteral("1,2.3") << false << 0.0;
+    QTest::newRow("exponent") << QStringLiteral("1e5") << false << 0.0;
+    QTest::newRow("hex") << QStringLiteral("0x10") << false << 0.0;
+    QTest::newRow("infinity") << QStringLiteral("inf") << false << 0.0;
+    QTest::newRow("nan") << QStringLiteral("nan") << false << 0.0;
+    QTest::newRow("sign only") << QStringLiteral("-") << false << 0.0;
+    QTest::newRow("inner sign") << QStringLiteral("1-2") << false << 0.0;
+    QTest::newRow("not ASCII digits") << QStringLiteral("١٢") << false << 0.0;
+    QTest::newRow("beyond long double") << QStringLiteral("1") + QString(5000, QLatin1Char('0')) << false << 0.0;
+}
+
+void TestTypes::parseAmount() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    if (ok)
+        QCOMPARE(double(tarvel::parseAmount(text)), value);
+    else
+        QVERIFY_THROWS_EXCEPTION(ConvertError, tarvel::parseAmount(text));
+}
+
+void TestTypes::amountRoundedOnceToReal48() {
+    // Just below the midpoint of two neighbouring Real48 values near 1, closer to it than half a double's
+    // step: read through a double it becomes the midpoint and rounds up; read to 80 bits it rounds down.
+    const QString text = QStringLiteral("1,000000022456333680608009384372");
+    const double below = 1.0 + std::ldexp(12345.0, -39);
+    QCOMPARE(Real48::fromLongDouble(tarvel::parseAmount(text)).toDouble(), below);
+    QVERIFY(Real48::fromDouble(1.000000022456333680608009384372).toDouble() != below);
 }
 
 QTEST_GUILESS_MAIN(TestTypes)

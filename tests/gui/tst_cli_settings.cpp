@@ -83,7 +83,8 @@ private Q_SLOTS:
         QTest::newRow("work shrunk under report") << QStringList{"--work", "01.04.26", "31.05.26"} << 1
                                                   << "Конечная дата отчетного периода больше конца рабочего периода!";
         QTest::newRow("end before start")
-            << QStringList{"--work", "30.06.26", "01.04.26"} << 1 << "Начало рабочего периода позже его конца";
+            << QStringList{"--work", "30.06.26", "01.04.26"} << 1
+            << "Начальная дата расчетного периода больше конечной!";
         QTest::newRow("no date") << QStringList{"--report", "01.06.26", "31.06.26"} << 1 << "31.06.26";
         QTest::newRow("outside Windows-1251") << QStringList{"--data", "/srv/данные ✓"} << 1 << "Windows-1251";
         QTest::newRow("password not settable") << QStringList{"--password", "x"} << 2 << "--password";
