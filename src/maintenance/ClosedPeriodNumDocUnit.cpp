@@ -1,13 +1,13 @@
 #include "ClosedPeriodNumDocUnit.h"
 
 #include "journal/CodePageValidator.h"
+#include "journal/DialogButtons.h"
 #include "journal/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TfmClosedPeriodNumDoc::TfmClosedPeriodNumDoc(QWidget* parent) : QDialog(parent, Qt::Tool) {
@@ -24,13 +24,9 @@ TfmClosedPeriodNumDoc::TfmClosedPeriodNumDoc(QWidget* parent) : QDialog(parent, 
     edNumDoc->setValidator(new CodePageValidator(edNumDoc));
     Label1->setBuddy(edNumDoc);
 
-    bbOK = new QPushButton(QStringLiteral("OK"), this);
-    bbOK->setObjectName(QStringLiteral("bbOK"));
-    bbOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-    bbOK->setDefault(true);
-    bbExit = new QPushButton(QStringLiteral("Выход"), this);
-    bbExit->setObjectName(QStringLiteral("bbExit"));
-    bbExit->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    const OkExitButtons okExit = makeOkExitButtons(this, "bbOK", "bbExit");
+    bbOK = okExit.ok;
+    bbExit = okExit.exit;
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -1,5 +1,6 @@
 #include "ReportDialog.h"
 
+#include "journal/DialogButtons.h"
 #include "journal/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 ReportDialog::ReportDialog(Session& session, UserDialogs& dialogs, const char* objectName, const QString& caption,
                            QWidget* parent)
@@ -26,12 +26,9 @@ ReportDialog::ReportDialog(Session& session, UserDialogs& dialogs, const char* o
     cbCredit->setObjectName(QStringLiteral("cbCredit"));
     cbCredit->setChecked(true);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Выход"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = okExit.ok;
+    BitBtn2 = okExit.exit;
     connect(BitBtn1, &QPushButton::clicked, this, &ReportDialog::ok);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }

@@ -55,6 +55,7 @@ private slots:
     void afterChangeAndExitNewIsEmpty();
     void busyJournalCancelStoresNothing();
     void failedWriteKeepsTheWindow();
+    void firstSaveCreatesTheDataFolder();
     void enterSavesFromAnyField_data();
     void enterSavesFromAnyField();
     void escapeCloses();
@@ -606,6 +607,17 @@ void TestDebCred::failedMarkOfAChange() {
         QCOMPARE(m_session->JournalList.count(), 2);
         QVERIFY(!m_session->JournalList.at(0)->deleted() && !m_session->JournalList.at(1)->deleted());
     }
+}
+
+// A start with no data folder: the first posting creates it, with its missing parents.
+void TestDebCred::firstSaveCreatesTheDataFolder() {
+    m_session->DataDir = m_dir->filePath(QStringLiteral("Бухгалтерия/2002/Data/"));
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("3,00"));
+    button("BitBtn1")->click();
+    QVERIFY(m_dialogs->entries.isEmpty());
+    QCOMPARE(readJournal(path()).size(), 1);
+    QVERIFY(!m_window->isVisible());
 }
 
 void TestDebCred::enterSavesFromAnyField_data() {
