@@ -1,0 +1,219 @@
+// tarvel-cli close and purge killed (SIGKILL) just before each of their file operations in turn, on a
+// journal of a few thousand records. After every kill the journal passes `check` and is byte for byte the
+// old one or the new one; a closing that replaced the journal has its whole closed file on the disk; and
+// the command run again finishes the work.
+#include "TestUtil.h"
+
+#include "ledger/FileUtil.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using testutil::record;
+
+namespace {
+
+struct Run {
+    bool killed;
+    int code;
+    QString err;
+};
+
+Run cli(const QStringList& args, const QByteArray& failAt = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("TARVEL_FAIL_FILE_OP"));
+    if (!failAt.isEmpty())
+        env.insert(QStringLiteral("TARVEL_FAIL_FILE_OP"), QString::fromLatin1(failAt));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TARVEL_CLI), args);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {false, -1, QStringLiteral("hung")};
+    }
+    const bool killed = p.exitStatus() == QProcess::CrashExit;
+    return {killed, killed ? -1 : p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The journal with the identifiers of carry-forward records blanked: they are new on every closing.
+QByteArray withoutNewIds(const QString& path) {
+    QByteArray out;
+    for (TJournalRecord r : testutil::readJournal(path)) {
+        if (r.isCarryForward())
+            r.ID.setText(QString());
+        out += testutil::recordBytes(r);
+    }
+    return out;
+}
+
+// The file holds the records of `expected` (in any order of equal dates), in ascending Data.
+bool sameRecordsInDateOrder(const QString& path, const QByteArray& expected) {
+    const QByteArray now = testutil::readFile(path);
+    if (now.size() != expected.size())
+        return false;
+    QList<QByteArray> a, b;
+    for (qsizetype i = 0; i < now.size(); i += kRecordSize) {
+        a << now.mid(i, kRecordSize);
+        b << expected.mid(i, kRecordSize);
+    }
+    const QList<TJournalRecord> records = testutil::readJournal(path);
+    for (qsizetype i = 1; i < records.size(); ++i)
+        if (records.at(i - 1).Data > records.at(i).Data)
+            return false;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        QVERIFY(QFile::copy(from + name, to + name));
+}
+
+QStringList leftovers(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, {QStringLiteral("*.new")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+} // namespace
+
+class TestMaintenanceCrash : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_base;
+    QByteArray m_oldJournal;
+    const QStringList kWork{QStringLiteral("--work"), QStringLiteral("01.01.26"), QStringLiteral("30.06.26")};
+
+    QString closedName() const {
+        return QStringLiteral("Closed/") + QDate::currentDate().toString(QStringLiteral("dd.MM.yy")) +
+               QStringLiteral(".zelt");
+    }
+    QStringList closeArgs(const QString& data) const {
+        return QStringList{QStringLiteral("close"), QStringLiteral("--data"), data} + kWork +
+               QStringList{QStringLiteral("--doc"), QStringLiteral("АКТ")};
+    }
+    void checkPasses(const QString& journal, const QString& at) {
+        const Run check = cli({QStringLiteral("check"), journal});
+        QVERIFY2(!check.killed && check.code == 0, qPrintable(at + QStringLiteral(": ") + check.err));
+    }
+
+private slots:
+    void initTestCase() {
+        m_base = m_dir.path() + QStringLiteral("/base/");
+        QDir().mkpath(m_base);
+        testutil::writeFile(m_base + QStringLiteral("PlanCount.bin"),
+                            testutil::listBytes({QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк"),
+                                                 QStringLiteral("60 = Поставщики"), QStringLiteral("62 = Покупатели"),
+                                                 QStringLiteral("90 = Продажи")}));
+        testutil::writeFile(m_base + QStringLiteral("AnalitPlan.bin"),
+                            testutil::listBytes({QStringLiteral("1 = Иванов"), QStringLiteral("2 = Петров"),
+                                                 QStringLiteral("3 = Сидоров")}));
+        const int accounts[] = {50, 51, 60, 62, 90};
+        QList<TJournalRecord> records;
+        const QDate first(2025, 7, 1);
+        for (int i = 0; i < 3000; ++i) {
+            const QDate day = first.addDays((i * 37) % 540);
+            records << record({.date = day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 10:00:00"),
+                               .debet = accounts[i % 5], .credit = accounts[(i / 5 + 1 + i) % 5],
+                               .sum = 1 + (i * 7919) % 100000 / 100.0, .analitDebet = i % 4,
+                               .id = QStringLiteral("{R%1}").arg(i), .deleted = i % 10 == 3});
+        }
+        testutil::writeJournal(m_base + QStringLiteral("Journal.zelt"), records);
+        m_oldJournal = testutil::readFile(m_base + QStringLiteral("Journal.zelt"));
+    }
+
+    void closingKilledAtEachStep() {
+        // What an undisturbed closing leaves.
+        const QString ref = m_dir.path() + QStringLiteral("/ref/");
+        copyTree(m_base, ref);
+        const Run done = cli(closeArgs(ref));
+        QVERIFY2(done.code == 0, qPrintable(done.err));
+        const QByteArray newJournal = withoutNewIds(ref + QStringLiteral("Journal.zelt"));
+        const QByteArray closed = testutil::readFile(ref + closedName());
+        QVERIFY(newJournal.size() < m_oldJournal.size());
+        QVERIFY(closed.size() > 1000 * 152);
+
+        int kills = 0;
+        for (int n = 1; n < 200; ++n) {
+            const QString data = m_dir.path() + QStringLiteral("/close-%1/").arg(n);
+            copyTree(m_base, data);
+            const QString journal = data + QStringLiteral("Journal.zelt");
+            const Run run = cli(closeArgs(data), QByteArray::number(n) + ":KILL");
+            if (!run.killed) {
+                QVERIFY2(run.code == 0, qPrintable(run.err));
+                QCOMPARE(withoutNewIds(journal), newJournal);
+                break;
+            }
+            ++kills;
+            const QString at = QStringLiteral("killed before operation %1").arg(n);
+            checkPasses(journal, at);
+            const bool replaced = testutil::readFile(journal) != m_oldJournal;
+            if (replaced)
+                QVERIFY2(withoutNewIds(journal) == newJournal, qPrintable(at));
+            // A closed file, where there is one, is whole; once the journal is new there must be one.
+            const QByteArray closedNow = testutil::readFile(data + closedName());
+            QVERIFY2(closedNow == closed || (!replaced && !QFileInfo::exists(data + closedName())), qPrintable(at));
+
+            // Run again, the command finishes the work: it closes once more if the journal was still the
+            // old one, and closes nothing more (but the carry-forward records) if it was new.
+            const Run again = cli(closeArgs(data));
+            QVERIFY2(again.code == 0, qPrintable(at + QStringLiteral(", run again: ") + again.err));
+            checkPasses(journal, at);
+            if (!replaced)
+                QVERIFY2(withoutNewIds(journal) == newJournal, qPrintable(at));
+            QVERIFY2(leftovers(data).isEmpty(), qPrintable(at + leftovers(data).join(QLatin1Char(' '))));
+            QDir(data).removeRecursively();
+        }
+        QVERIFY(kills > 15);
+    }
+
+    void purgeKilledAtEachStep() {
+        const QString ref = m_dir.path() + QStringLiteral("/purge-ref/");
+        copyTree(m_base, ref);
+        QCOMPARE(cli({QStringLiteral("purge"), QStringLiteral("--data"), ref}).code, 0);
+        const QByteArray purged = testutil::readFile(ref + QStringLiteral("Journal.zelt"));
+        QCOMPARE(purged.size(), 2700 * 152);
+
+        int kills = 0;
+        for (int n = 1; n < 100; ++n) {
+            const QString data = m_dir.path() + QStringLiteral("/purge-%1/").arg(n);
+            copyTree(m_base, data);
+            const QString journal = data + QStringLiteral("Journal.zelt");
+            const QStringList args{QStringLiteral("purge"), QStringLiteral("--data"), data};
+            const Run run = cli(args, QByteArray::number(n) + ":KILL");
+            if (!run.killed) {
+                QCOMPARE(run.code, 0);
+                QCOMPARE(testutil::readFile(journal), purged);
+                break;
+            }
+            ++kills;
+            const QString at = QStringLiteral("killed before operation %1").arg(n);
+            checkPasses(journal, at);
+            const QByteArray now = testutil::readFile(journal);
+            QVERIFY2(now == m_oldJournal || now == purged, qPrintable(at));
+            // A purge of a purged journal sorts it again; records of one date may change places.
+            QCOMPARE(cli(args).code, 0);
+            QVERIFY2(sameRecordsInDateOrder(journal, purged), qPrintable(at));
+            QVERIFY2(leftovers(data).isEmpty(), qPrintable(at));
+            QDir(data).removeRecursively();
+        }
+        QVERIFY(kills > 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMaintenanceCrash)
+#include "tst_maintenance_crash.moc"
