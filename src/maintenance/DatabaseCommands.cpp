@@ -28,17 +28,18 @@ QString withReason(const QString& text, const QString& reason) {
     return reason.isEmpty() ? text : text + QStringLiteral("\r\n") + reason;
 }
 
-QString chosenFile(QFileDialog* dialog) {
-    if (dialog->exec() != QDialog::Accepted)
+QString runModally(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog->selectedFiles().value(0);
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
 
 DatabaseCommands::DatabaseCommands(Session& session, UserDialogs& dialogs, TfmMain& main, TfmPeriod& period,
                                    TfmClosedPeriodNumDoc& numDoc)
-    : QObject(&main), m_session(session), m_dialogs(dialogs), m_main(main), m_period(period), m_numDoc(numDoc) {
+    : QObject(&main), m_session(session), m_dialogs(dialogs), m_main(main), m_period(period), m_numDoc(numDoc),
+      m_choose(runModally) {
     SaveDialog1 = new QFileDialog(&main);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
@@ -66,13 +67,13 @@ QString DatabaseCommands::chooseSave() {
     SaveDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
                                   .absoluteFilePath());
     SaveDialog1->selectFile(kProposedName);
-    return chosenFile(SaveDialog1);
+    return m_choose(*SaveDialog1);
 }
 
 QString DatabaseCommands::chooseOpen() {
     OpenDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
                                   .absoluteFilePath());
-    return chosenFile(OpenDialog1);
+    return m_choose(*OpenDialog1);
 }
 
 void DatabaseCommands::reloadJournal() {

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QFileDialog;
 class Session;
 class TfmClosedPeriodNumDoc;
@@ -21,6 +23,11 @@ public:
     // The main window's file dialogs (not the platform's own, so that they look alike everywhere).
     QFileDialog* SaveDialog1;
     QFileDialog* OpenDialog1;
+
+    // Shows a dialog as it was set up and gives the chosen path, or empty when it was cancelled. The
+    // default runs it modally; tests put one of theirs here.
+    using FileChooser = std::function<QString(QFileDialog&)>;
+    void setFileChooser(FileChooser chooser) { m_choose = std::move(chooser); }
 
 signals:
     // The chart and the counterparty list in memory were replaced.
@@ -47,4 +54,5 @@ private:
     TfmMain& m_main;
     TfmPeriod& m_period;
     TfmClosedPeriodNumDoc& m_numDoc;
+    FileChooser m_choose;
 };

@@ -24,19 +24,6 @@
 using testutil::record;
 using Kind = ScriptedDialogs::Kind;
 
-namespace {
-
-// Picks the path in a file dialog of the program and accepts it.
-void choosePath(const QString& dialogName, const QString& path) {
-    whenShown(dialogName, [path](QWidget* w) {
-        auto* dialog = static_cast<QFileDialog*>(w);
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, through the public QDialog slot
-    });
-}
-
-} // namespace
-
 class TestMaintenance : public QObject {
     Q_OBJECT
 
@@ -70,6 +57,17 @@ private:
         return ids;
     }
     QString caption() { return main().findChild<QLabel*>(QStringLiteral("lbCaption"))->text(); }
+    // The next file dialog shown is that one, set up as the command sets it, and gives the path.
+    void choosePath(const QString& dialogName, const QString& path) {
+        f->windows->databaseCommands().setFileChooser([dialogName, path](QFileDialog& dialog) {
+            if (dialog.objectName() != dialogName)
+                return QString();
+            if (dialogName == QLatin1String("SaveDialog1") &&
+                dialog.selectedFiles().value(0).section(QLatin1Char('/'), -1) != QStringLiteral("База Тарвел+"))
+                return QString();
+            return path;
+        });
+    }
 
 private slots:
     void init() { f = std::make_unique<StartFixture>(); }
@@ -235,13 +233,8 @@ private slots:
         start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 3})});
         const QString dir = f->dir.path() + QStringLiteral("/Новая/");
         QDir().mkpath(dir);
-        whenShown(QStringLiteral("SaveDialog1"), [dir](QWidget* w) {
-            auto* dialog = static_cast<QFileDialog*>(w);
-            QCOMPARE(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1), QStringLiteral("База Тарвел+"));
-            QVERIFY(dialog->nameFilters().size() <= 1);
-            dialog->selectFile(dir + QStringLiteral("База Тарвел+"));
-            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, through the public QDialog slot
-        });
+        choosePath(QStringLiteral("SaveDialog1"), dir + QStringLiteral("База Тарвел+"));
+        QVERIFY(f->windows->databaseCommands().SaveDialog1->nameFilters().size() <= 1);
         menu().mmCreateData->trigger();
         QVERIFY(f->dialogs.entries.isEmpty());
         QCOMPARE(f->session.DataDir, dir);
@@ -310,7 +303,7 @@ private slots:
 
         // Cancelled: nothing at all.
         f->dialogs.clear();
-        whenShown(QStringLiteral("SaveDialog1"), [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+        choosePath(QStringLiteral("SaveDialog1"), QString());
         menu().mmSaveDataAs->trigger();
         QVERIFY(f->dialogs.entries.isEmpty());
     }
