@@ -56,6 +56,7 @@ private slots:
     void busyJournalCancelStoresNothing();
     void failedWriteKeepsTheWindow();
     void firstSaveCreatesTheDataFolder();
+    void textOutsideTheCodePageIsRefused();
     void enterSavesFromAnyField_data();
     void enterSavesFromAnyField();
     void escapeCloses();
@@ -618,6 +619,19 @@ void TestDebCred::firstSaveCreatesTheDataFolder() {
     QVERIFY(m_dialogs->entries.isEmpty());
     QCOMPARE(readJournal(path()).size(), 1);
     QVERIFY(!m_window->isVisible());
+}
+
+// Text put into a field other than by typing skips the key filter: refused at OK, not stored as "?".
+void TestDebCred::textOutsideTheCodePageIsRefused() {
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("3,00"));
+    edit("edComment")->setText(QStringLiteral("Счет № 5 — оплата ∑"));
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{tarvel::textNotInCodePageText(QStringLiteral("Комментарий"))});
+    QVERIFY(m_dialogs->texts().first().startsWith(QStringLiteral("В поле «Комментарий» есть знаки")));
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(edit("edComment")->text(), QStringLiteral("Счет № 5 — оплата ∑"));
 }
 
 void TestDebCred::enterSavesFromAnyField_data() {
