@@ -2,6 +2,7 @@
 
 #include "JournalRecord.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     void removeAt(int i) { m_items.erase(m_items.begin() + i); }
     void clear();
 
+    // Puts the list in the given order: the record at position order[i] comes to position i. When the
+    // records stand in storage as they were appended since the last clear(), they themselves are moved
+    // into that order, so that walking the list walks memory forward; the pointers then stay where
+    // they are and point at other records. Otherwise only the pointers are reordered.
+    void arrangeRecords(std::vector<std::uint32_t> order);
+
     // The pointers themselves, for sorting; the records stay where they are.
     std::vector<TJournalRecord*>& items() { return m_items; }
     const std::vector<TJournalRecord*>& items() const { return m_items; }
@@ -35,10 +42,23 @@ public:
     auto end() const { return m_items.cend(); }
 
 private:
+    struct BlockFree {
+        void operator()(TJournalRecord* block) const;
+    };
+    struct Block {
+        std::unique_ptr<TJournalRecord[], BlockFree> records;
+        size_t size = 0;
+        size_t used = 0;
+    };
+
+    static size_t blockBytes(size_t records);
+    static Block newBlock(size_t records);
     TJournalRecord* allocate();
+    void addBlock(size_t atLeast);
+    bool inStorageOrder() const;
+    bool gatherRecords(const std::vector<std::uint32_t>& order);
+    void permuteRecords(std::vector<std::uint32_t> order);
 
     std::vector<TJournalRecord*> m_items;
-    std::vector<std::unique_ptr<TJournalRecord[]>> m_blocks;
-    size_t m_blockUsed = 0;
-    size_t m_blockSize = 0;
+    std::vector<Block> m_blocks;
 };

@@ -2,6 +2,8 @@
 
 #include "FileLock.h"
 #include "FileUtil.h"
+#include "HugePages.h"
+#include "JournalOrder.h"
 #include "UserDialogs.h"
 #include "Work.h"
 
@@ -101,24 +103,29 @@ private:
     int m_shift = 0;
 };
 
-// The working period's records go into the list, earlier ones into the opening records, later ones
-// nowhere.
-bool readJournal(int fd, TJournalList& list, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
-                 LoadMode mode) {
+// The working period's records go into the list, their dates into `dates`, earlier ones into the
+// opening records, later ones nowhere.
+bool readJournal(int fd, TJournalList& list, std::vector<double>& dates, OpeningRecords& openings,
+                 TDateTime workStart, TDateTime workEnd, LoadMode mode) {
     struct stat st {};
     // Only a hint: a huge or sparse file must not make the list ask for all of it up front.
     constexpr off_t kMostReserved = off_t(1) << 22;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        list.items().reserve(size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved)));
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        const size_t expected = size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved));
+        reserveHugePages(list.items(), expected);
+        reserveHugePages(dates, expected);
+    }
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
         // A NaN date compares false with both bounds: it belongs to no period, not to the working one.
         if (skippedByMode(*r, mode) || std::isnan(r->Data))
             continue;
-        if (r->Data < workStart)
+        if (r->Data < workStart) {
             openings.add(*r);
-        else if (!(r->Data > workEnd))
+        } else if (!(r->Data > workEnd)) {
             list.append(*r);
+            dates.push_back(r->Data);
+        }
     }
     return !reader.failed();
 }
@@ -140,9 +147,10 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
         return LoadResult::NoFile;
 
     OpeningRecords openings(workStart - 1);
+    std::vector<double> dates;
     {
         try {
-            if (!readJournal(lock->journalFd(), list, openings, workStart, workEnd, mode)) {
+            if (!readJournal(lock->journalFd(), list, dates, openings, workStart, workEnd, mode)) {
                 setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
                 FreeJournalList(list);
                 return LoadResult::Failed;
@@ -157,74 +165,27 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
 
     const std::vector<TJournalRecord>& opening = openings.finish();
     list.reserve(int(opening.size()));
-    for (const TJournalRecord& r : opening)
+    for (const TJournalRecord& r : opening) {
         list.append(r);
-    SortJournal(list);
+        dates.push_back(r.Data);
+    }
+    // In the order SortJournal gives, and laid out in memory in that order, for the reports that walk it.
+    list.arrangeRecords(JournalOrder(std::move(dates)));
     return LoadResult::Loaded;
 }
 
 void SortJournal(TJournalList& list) {
     std::vector<TJournalRecord*>& items = list.items();
-    if (items.empty())
-        return;
-    // The dates beside the pointers: the sort compares and swaps these pairs exactly as it would the
-    // records, so the order is the same, without a trip to each record for each comparison.
-    struct Entry {
-        double date;
-        TJournalRecord* record;
-    };
-    std::vector<Entry> a(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        a[i] = {items[i]->Data, items[i]};
-    const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
-
-    // Ranges still to sort. A range is sorted on its own elements only, so the order in which the
-    // waiting ranges are taken does not change the result; taking the smaller first bounds the stack.
-    struct Range {
-        ptrdiff_t l, r;
-    };
-    std::vector<Range> waiting{{0, ptrdiff_t(a.size()) - 1}};
-    while (!waiting.empty()) {
-        ptrdiff_t L = waiting.back().l;
-        ptrdiff_t R = waiting.back().r;
-        waiting.pop_back();
-        for (;;) {
-            ptrdiff_t I = L;
-            ptrdiff_t J = R;
-            // The pivot record's date: swaps may move the record, its date stays what it was.
-            const double P = a[size_t((L + R) / 2)].date;
-            do {
-                while (compare(a[size_t(I)].date, P) < 0)
-                    ++I;
-                while (compare(a[size_t(J)].date, P) > 0)
-                    --J;
-                if (I <= J) {
-                    std::swap(a[size_t(I)], a[size_t(J)]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            const bool left = L < J;
-            const bool right = I < R;
-            if (left && right) {
-                if (J - L < R - I) {
-                    waiting.push_back({I, R});
-                    R = J;
-                } else {
-                    waiting.push_back({L, J});
-                    L = I;
-                }
-            } else if (left) {
-                R = J;
-            } else if (right) {
-                L = I;
-            } else {
-                break;
-            }
-        }
-    }
-    for (size_t i = 0; i < items.size(); ++i)
-        items[i] = a[i].record;
+    std::vector<double> dates;
+    reserveHugePages(dates, items.size());
+    for (const TJournalRecord* r : items)
+        dates.push_back(r->Data);
+    const std::vector<std::uint32_t> order = JournalOrder(std::move(dates));
+    std::vector<TJournalRecord*> sorted;
+    reserveHugePages(sorted, items.size());
+    for (const std::uint32_t from : order)
+        sorted.push_back(items[from]);
+    items.swap(sorted);
 }
 
 } // namespace tarvel

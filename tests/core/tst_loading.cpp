@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <random>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void sortEqualDatesHandWorked();
     void sortMatchesTheStepByStepProcedure_data();
     void sortMatchesTheStepByStepProcedure();
+    void loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder();
 
 private:
     LoadResult load(TJournalList& list, LoadMode mode = LoadMode::Live) {
@@ -371,17 +374,21 @@ void TestLoading::sortEqualDatesHandWorked() {
 void TestLoading::sortMatchesTheStepByStepProcedure_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("distinctDates");
-    QTest::newRow("one") << 1 << 1;
-    QTest::newRow("two equal") << 2 << 1;
-    QTest::newRow("all equal") << 37 << 1;
-    QTest::newRow("few dates") << 200 << 4;
-    QTest::newRow("many dates") << 500 << 300;
-    QTest::newRow("large, some equal") << 20000 << 5000;
+    QTest::addColumn<int>("nanEvery"); // 0: no date that is not a number
+    QTest::newRow("one") << 1 << 1 << 0;
+    QTest::newRow("two equal") << 2 << 1 << 0;
+    QTest::newRow("all equal") << 37 << 1 << 0;
+    QTest::newRow("few dates") << 200 << 4 << 0;
+    QTest::newRow("many dates") << 500 << 300 << 0;
+    QTest::newRow("large, some equal") << 20000 << 5000 << 0;
+    QTest::newRow("all distinct") << 5000 << 5000 << 0;
+    QTest::newRow("dates that are not numbers") << 3000 << 3000 << 97;
 }
 
 void TestLoading::sortMatchesTheStepByStepProcedure() {
     QFETCH(int, count);
     QFETCH(int, distinctDates);
+    QFETCH(int, nanEvery);
     std::mt19937 random(uint32_t(count * 31 + distinctDates));
     for (int shape = 0; shape < 3; ++shape) {
         TJournalList list;
@@ -390,7 +397,7 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
             const int step = shape == 0   ? int(random() % uint32_t(distinctDates)) // shuffled
                              : shape == 1 ? i * distinctDates / count               // ascending
                                           : (count - i) * distinctDates / count;    // descending
-            r.Data = workStart() + step * 0.25;
+            r.Data = nanEvery && i % nanEvery == 5 ? std::nan("") : workStart() + step * 0.25;
             list.append(r);
         }
         std::vector<TJournalRecord*> expected = list.items();
@@ -398,6 +405,76 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
         SortJournal(list);
         QVERIFY2(list.items() == expected, qPrintable(QStringLiteral("shape %1").arg(shape)));
     }
+}
+
+void TestLoading::loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder() {
+    // February postings become opening records (all dated the same day), March ones are loaded, half of
+    // them dated midnight so that many dates are equal, about one in seven entered up to 20 days late.
+    std::mt19937 random(17);
+    QList<TJournalRecord> file;
+    const TDateTime february = dt(QStringLiteral("01.02.2026"));
+    for (int i = 0; i < 12000; ++i) {
+        TJournalRecord r = TJournalRecord::zero();
+        const double entered = february + 58.0 * i / 12000;
+        const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
+        r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
+        r.Debet = quint16(50 + random() % 6);
+        r.Credit = quint16(60 + random() % 5);
+        r.AnalitDebet = quint16(random() % 3);
+        r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
+        r.ID.setText(QStringLiteral("{%1}").arg(i));
+        r.IfDel = random() % 40 == 0 ? 1 : 0;
+        file.push_back(r);
+    }
+    testutil::writeJournal(m_path, file);
+
+    // The list as the load builds it before sorting: the period's postings in file order, then the
+    // first posting of each group, in the order the groups appeared, standing for its opening record.
+    TJournalList unsorted;
+    std::vector<QByteArray> groups;
+    QList<TJournalRecord> openings;
+    for (const TJournalRecord& r : file) {
+        if (r.IfDel != 0 || r.Data > workEnd())
+            continue;
+        if (r.Data >= workStart()) {
+            unsorted.append(r);
+            continue;
+        }
+        const QByteArray key(reinterpret_cast<const char*>(&r.Debet), 8);
+        if (std::find(groups.begin(), groups.end(), key) == groups.end()) {
+            groups.push_back(key);
+            openings.append(r);
+            openings.back().Data = workStart() - 1;
+        }
+    }
+    for (const TJournalRecord& r : openings)
+        unsorted.append(r);
+    std::vector<TJournalRecord*> expected = unsorted.items();
+    literalQuicksort(expected, 0, int(expected.size()) - 1);
+    QStringList expectedIds;
+    for (const TJournalRecord* r : expected)
+        expectedIds << r->ID.text();
+
+    TJournalList list;
+    QCOMPARE(load(list), LoadResult::Loaded);
+    QCOMPARE(list.count(), int(expected.size()));
+    QCOMPARE(ids(list), expectedIds);
+    int jumps = 0;
+    for (int i = 1; i < list.count(); ++i)
+        jumps += list.at(i) != list.at(i - 1) + 1;
+    QVERIFY2(jumps < 10, qPrintable(QStringLiteral("%1 jumps in memory").arg(jumps)));
+
+    // A posting added afterwards is sorted into place by pointer; the records do not move.
+    const TJournalRecord* first = list.at(0);
+    const TJournalRecord* last = list.at(list.count() - 1);
+    list.append(record({.date = QStringLiteral("15.03.2026"), .id = QStringLiteral("{NEW}")}));
+    SortJournal(list);
+    QCOMPARE(list.count(), int(expected.size()) + 1);
+    QCOMPARE(first->ID.text(), expectedIds.first());
+    QCOMPARE(last->ID.text(), expectedIds.last());
+    QVERIFY(ids(list).contains(QStringLiteral("{NEW}")));
+    for (int i = 1; i < list.count(); ++i)
+        QVERIFY(!(list.at(i)->Data < list.at(i - 1)->Data));
 }
 
 QTEST_GUILESS_MAIN(TestLoading)

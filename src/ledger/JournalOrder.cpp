@@ -1,0 +1,151 @@
+#include "JournalOrder.h"
+
+#include "HugePages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+
+namespace tarvel {
+
+namespace {
+
+struct Dated {
+    double date;
+    std::uint32_t index;
+};
+
+// Any order by date, equal dates in no particular order. A journal is nearly in date order, a
+// document entered late here and there, so the records that break the ascent are taken aside, sorted
+// on their own and merged back from the end.
+std::vector<Dated> anyDateOrder(const std::vector<double>& dates) {
+    const size_t n = dates.size();
+    std::vector<Dated> sorted;
+    reserveHugePages(sorted, n);
+    sorted.resize(n);
+    std::vector<Dated> aside;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Dated d{dates[i], std::uint32_t(i)};
+        if (kept == 0 || !(d.date < sorted[kept - 1].date)) {
+            sorted[kept++] = d;
+        } else if (kept == 1 || !(d.date < sorted[kept - 2].date)) {
+            // One record dated ahead of its neighbours must not send all that follow it aside.
+            aside.push_back(sorted[kept - 1]);
+            sorted[kept - 1] = d;
+        } else {
+            aside.push_back(d);
+        }
+    }
+    std::sort(aside.begin(), aside.end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
+    size_t a = kept, b = aside.size(), out = n;
+    while (b > 0) {
+        if (a > 0 && aside[b - 1].date < sorted[a - 1].date)
+            sorted[--out] = sorted[--a];
+        else
+            sorted[--out] = aside[--b];
+    }
+    return sorted;
+}
+
+} // namespace
+
+// The quicksort is carried out step by step, except where its result is known beforehand: a range
+// none of whose dates occurs twice in the whole list ends up holding exactly the records that any
+// sort puts at those places, in date order. Only ranges with records of equal dates, whose order is
+// the quicksort's own, are partitioned to the end. With a date that is not a number comparisons stop
+// being an order, and everything is done step by step.
+std::vector<std::uint32_t> JournalOrder(std::vector<double> dates) {
+    const ptrdiff_t n = ptrdiff_t(dates.size());
+    std::vector<std::uint32_t> order;
+    reserveHugePages(order, size_t(n));
+    order.resize(size_t(n));
+    std::iota(order.begin(), order.end(), 0u);
+    if (n < 2)
+        return order;
+
+    const bool ordered = std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
+    std::vector<Dated> sorted;
+    std::vector<bool> shared(ordered ? size_t(n) : 0); // the record's date occurs more than once
+    bool anyShared = !ordered;
+    if (ordered) {
+        sorted = anyDateOrder(dates);
+        for (size_t i = 1; i < size_t(n); ++i) {
+            if (sorted[i].date == sorted[i - 1].date) {
+                shared[sorted[i].index] = true;
+                shared[sorted[i - 1].index] = true;
+                anyShared = true;
+            }
+        }
+        if (!anyShared) {
+            for (size_t i = 0; i < size_t(n); ++i)
+                order[i] = sorted[i].index;
+            return order;
+        }
+    }
+
+    double* date = dates.data();
+    std::uint32_t* at = order.data();
+    const auto settled = [&](ptrdiff_t L, ptrdiff_t R) {
+        if (!ordered)
+            return false;
+        for (ptrdiff_t i = L; i <= R; ++i)
+            if (shared[at[i]])
+                return false;
+        for (ptrdiff_t i = L; i <= R; ++i)
+            at[i] = sorted[size_t(i)].index;
+        return true;
+    };
+    const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
+
+    // Ranges still to sort. A range is sorted on its own elements only, so the order in which the
+    // waiting ranges are taken does not change the result; taking the smaller first bounds the stack.
+    struct Range {
+        ptrdiff_t l, r;
+    };
+    std::vector<Range> waiting{{0, n - 1}};
+    while (!waiting.empty()) {
+        ptrdiff_t L = waiting.back().l;
+        ptrdiff_t R = waiting.back().r;
+        waiting.pop_back();
+        while (!settled(L, R)) {
+            ptrdiff_t I = L;
+            ptrdiff_t J = R;
+            // The pivot record's date: swaps may move the record, its date stays what it was.
+            const double P = date[(L + R) / 2];
+            do {
+                while (compare(date[I], P) < 0)
+                    ++I;
+                while (compare(date[J], P) > 0)
+                    --J;
+                if (I <= J) {
+                    std::swap(date[I], date[J]);
+                    std::swap(at[I], at[J]);
+                    ++I;
+                    --J;
+                }
+            } while (I <= J);
+            const bool left = L < J;
+            const bool right = I < R;
+            if (left && right) {
+                if (J - L < R - I) {
+                    waiting.push_back({I, R});
+                    R = J;
+                } else {
+                    waiting.push_back({L, J});
+                    L = I;
+                }
+            } else if (left) {
+                R = J;
+            } else if (right) {
+                L = I;
+            } else {
+                break;
+            }
+        }
+    }
+    return order;
+}
+
+} // namespace tarvel
