@@ -1,7 +1,11 @@
-// The five reports over a million records, each against one plain pass over the journal that reads
+// The five reports over an office journal of a million postings as the program loads it, each against one plain pass over the journal that reads
 // every record's Data, Debet, Credit and Sum. Counters: x_pass = report time / pass time;
 // x_pass_net = (report time - time to format its listed rows) / pass time.
+#include "NoDialogs.h"
+#include "OfficeJournal.h"
+
 #include "ledger/JournalList.h"
+#include "ledger/Loading.h"
 #include "ledger/Types.h"
 #include "reports/ReportListing.h"
 #include "reports/ReportTables.h"
@@ -9,20 +13,19 @@
 #include <QDate>
 #include <QLocale>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <random>
 #include <vector>
 
 namespace {
-
-constexpr int kRecords = 1'000'000;
-constexpr int kAccounts = 500;
-constexpr int kCounterparties = 300;
 
 struct Data {
     TJournalList journal;
@@ -31,41 +34,26 @@ struct Data {
     TDateTime reportStart = 0, reportEnd = 0;
 };
 
-// A year of postings in date order; the reporting period is its last quarter.
+// An office's journal as the program loads it: December 2024 summed into opening records, the postings
+// of 2025 laid out in their sorted order; the reporting period is the last quarter.
 const Data& data() {
     static const Data* d = [] {
         auto* d = new Data;
-        std::mt19937 rng(42);
-        for (int i = 0; i < kAccounts; ++i) {
-            const int number = 10 + i * 13; // up to 6497
-            d->accountNumbers.push_back(number);
-            d->chart << QStringLiteral("%1 = Счет %1").arg(number);
-        }
-        for (int i = 1; i <= kCounterparties; ++i)
-            d->counterparties << QStringLiteral("%1 = Контрагент %1").arg(i);
-        const TDateTime yearStart = tarvel::dateToDateTime(QDate(2025, 1, 1));
+        const bench::OfficeJournal shape;
+        for (int i = 0; i < shape.accounts; ++i)
+            d->accountNumbers.push_back(bench::accountNumber(i));
+        d->chart = bench::chartLines(shape);
+        d->counterparties = bench::counterpartyLines(shape);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Journal.zelt"));
+        bench::writeOfficeJournal(path, shape);
+        NoDialogs dialogs;
+        const TDateTime workStart = tarvel::dateToDateTime(QDate(2025, 1, 1));
         d->reportStart = tarvel::dateToDateTime(QDate(2025, 10, 1));
         d->reportEnd = tarvel::dateToDateTime(QDate(2025, 12, 31)) + tarvel::kEndOfDay;
-        std::uniform_int_distribution<int> account(0, kAccounts - 1);
-        std::uniform_int_distribution<int> code(0, 2 * kCounterparties); // half of the sides carry none
-        std::uniform_int_distribution<int> cents(1, 10'000'000);
-        d->journal.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i) {
-            TJournalRecord r = TJournalRecord::zero();
-            r.Data = yearStart + 365.0 * i / kRecords;
-            r.Debet = std::uint16_t(d->accountNumbers[size_t(account(rng))]);
-            r.Credit = std::uint16_t(d->accountNumbers[size_t(account(rng))]);
-            const int a = code(rng), b = code(rng);
-            r.AnalitDebet = std::uint16_t(a > kCounterparties ? 0 : a);
-            r.AnalitCredit = std::uint16_t(b > kCounterparties ? 0 : b);
-            r.setSum(Real48::fromDouble(cents(rng) / 100.0));
-            r.IfDel = i % 50 == 0 ? 1 : 0;
-            r.NumDoc.setText(QString::number(i % 1000));
-            r.Comment.setText(QStringLiteral("Проводка"));
-            r.ID.setText(QStringLiteral("{%1}").arg(i));
-            r.User.setText(QStringLiteral("Иванов"));
-            d->journal.append(r);
-        }
+        if (tarvel::LoadJournal(d->journal, path, workStart, d->reportEnd, tarvel::LoadMode::Live, dialogs) !=
+            tarvel::LoadResult::Loaded)
+            std::abort();
         return d;
     }();
     return *d;
@@ -122,7 +110,8 @@ double formatSeconds(const std::function<bool(const TJournalRecord&)>& listed) {
     });
 }
 
-void run(benchmark::State& state, const std::function<tarvel::ReportResult()>& build, double format) {
+void run(const char* name, benchmark::State& state, const std::function<tarvel::ReportResult()>& build,
+         double format) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const double pass = passSeconds();
     double total = 0;
@@ -140,6 +129,8 @@ void run(benchmark::State& state, const std::function<tarvel::ReportResult()>& b
     state.counters["rows"] = double(rows);
     state.counters["x_pass"] = perRun / pass;
     state.counters["x_pass_net"] = (perRun - format) / pass;
+    std::printf("%s / one pass over the loaded list: %.2f (%.2f without formatting its rows; at most 1.5)\n",
+                name, perRun / pass, (perRun - format) / pass);
 }
 
 void BM_Pass(benchmark::State& state) {
@@ -153,21 +144,21 @@ void BM_Pass(benchmark::State& state) {
 
 void BM_TurnoverBalanceSheet(benchmark::State& state) {
     const Data& d = data();
-    run(state, [&] { return tarvel::BuildTurnoverBalanceSheet(d.journal, d.reportStart, d.reportEnd, d.chart); }, 0);
+    run("TurnoverBalanceSheet", state, [&] { return tarvel::BuildTurnoverBalanceSheet(d.journal, d.reportStart, d.reportEnd, d.chart); }, 0);
 }
 
 void BM_AccountStatement(benchmark::State& state) {
     const Data& d = data();
     const int n = d.accountNumbers[7];
     const double format = formatSeconds([n](const TJournalRecord& r) { return r.Debet == n || r.Credit == n; });
-    run(state, [&] { return tarvel::BuildAccountStatement(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
+    run("AccountStatement", state, [&] { return tarvel::BuildAccountStatement(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
         format);
 }
 
 void BM_TurnoverByAccount(benchmark::State& state) {
     const Data& d = data();
     const int n = d.accountNumbers[7];
-    run(state, [&] { return tarvel::BuildTurnoverByAccount(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
+    run("TurnoverByAccount", state, [&] { return tarvel::BuildTurnoverByAccount(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
         0);
 }
 
@@ -175,7 +166,7 @@ void BM_CounterpartyCard(benchmark::State& state) {
     const Data& d = data();
     const double format =
         formatSeconds([](const TJournalRecord& r) { return r.AnalitDebet == 17 || r.AnalitCredit == 17; });
-    run(state,
+    run("CounterpartyCard", state,
         [&] {
             return tarvel::BuildCounterpartyCard(d.journal, d.reportStart, d.reportEnd, d.counterparties,
                                                  QStringLiteral("17"), {});
@@ -194,7 +185,7 @@ void BM_CorrespondenceReport(benchmark::State& state) {
     };
     const double format = formatSeconds(
         [&](const TJournalRecord& r) { return has(sourceIsAccount, r, src) && has(destIsAccount, r, dst); });
-    run(state,
+    run("CorrespondenceReport", state,
         [&] {
             return tarvel::BuildCorrespondenceReport(d.journal, d.reportStart, d.reportEnd, d.chart, d.counterparties,
                                                      mode, QString::number(src), QString::number(dst), {});
