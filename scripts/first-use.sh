@@ -17,5 +17,10 @@ start=$(date -d "$month -3 months" +%d.%m.%y)
 last=$(date -d "$month -1 month" +%d.%m.%y)
 end=$(date -d "$month -1 day" +%d.%m.%y)
 "$build/tarvel-cli" settings --work "$start" "$end" --report "$last" "$end" >/dev/null
-echo "Первый запуск: в Data/ создана учебная база, рабочий период $start–$end, отчетный $last–$end;" \
-     "начальный пароль администратора — в файле $build/tarvel-admin-password"
+password="$build/tarvel-admin-password"
+if [ -s "$password" ]; then
+    where="начальный пароль администратора — в файле $password"
+else
+    where="начального пароля администратора нет (нет файла $password)"
+fi
+echo "Первый запуск: в Data/ создана учебная база, рабочий период $start–$end, отчетный $last–$end; $where"
