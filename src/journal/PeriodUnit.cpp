@@ -99,6 +99,12 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(m_statusBar);
 
+    // Tab in reading order: each date before its "..." button, then OK and "Выход".
+    QWidget* order[] = {m_startData,      m_sbStartData, m_endData,      m_sbEndData, m_showingStart,
+                        m_sbShowingStart, m_showingEnd,  m_sbShowingEnd, m_ok,        m_exit};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     connect(m_startData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });
     connect(m_endData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });
     connect(m_sbStartData, &QPushButton::clicked, this, [this] { pickInto(m_startData, true); });

@@ -58,6 +58,7 @@ private slots:
     void exitAppliesNothing_data();
     void exitAppliesNothing();
     void enterInADateFieldIsOk();
+    void tabGoesInReadingOrder();
     void settingsThatCannotBeStoredAreTold();
     void centredOnTheScreen();
 
@@ -378,6 +379,20 @@ void TestPeriod::enterInADateFieldIsOk() {
     QTest::keyClick(edit("meShowingEnd"), Qt::Key_Return);
     QVERIFY(!m_window->isVisible());
     QCOMPARE(m_session->ReportEnd, dt(QStringLiteral("20.02.2002 23:59:59")));
+}
+
+void TestPeriod::tabGoesInReadingOrder() {
+    m_session->AdminMode = true;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    edit("meStartData")->setFocus();
+    QStringList order;
+    for (int i = 0; i < 10; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"meStartData", "sbStartData", "meEndData", "sbEndData", "meShowingStart",
+                                 "sbShowingStart", "meShowingEnd", "sbShowingEnd", "BitBtn1", "BitBtn2"}));
 }
 
 void TestPeriod::settingsThatCannotBeStoredAreTold() {
