@@ -175,13 +175,23 @@ void ReportWindow::FormShow() {
 void ReportWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Only when the program shows the window, not when the system restores it.
-    if (!event->spontaneous())
-        FormShow();
+    if (event->spontaneous())
+        return;
+    FormShow();
+    // Until it is first painted the system may still fit the window to the screen (its frame, the
+    // maximising): a window laid out on showing only is laid out for the size it is shown at.
+    m_fitting = true;
+}
+
+bool ReportWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Paint)
+        m_fitting = false;
+    return QMainWindow::event(event);
 }
 
 void ReportWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (m_layoutOnResize && isVisible())
+    if ((m_layoutOnResize || m_fitting) && isVisible())
         layoutReport();
 }
 

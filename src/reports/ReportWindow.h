@@ -100,6 +100,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
     Session& m_session;
     UserDialogs& m_dialogs;
@@ -108,6 +109,7 @@ private:
     void sgDblClick(const QModelIndex& index);
 
     const bool m_layoutOnResize;
+    bool m_fitting = false; // shown, not painted yet
     const DrillDown m_drillDown;
     const ReportPrintKind m_printKind;
     std::unique_ptr<PrintCommand> m_print;

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -150,6 +151,60 @@ private slots:
         QCOMPARE(bar, QStringList({"mmFile Файл", "mmItem Проводки", "mmReport Отчеты", "N2 Настройка", "N3 Сервис",
                                    "mmHelp Помощь"}));
         QCOMPARE(actual, expected);
+    }
+
+    void labelsCentred_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList three{"lbCaption", "lbComment", "lbPeriod"};
+        QTest::newRow("sheet") << 0 << QStringList{"lbCaption", "lbPeriod"};
+        QTest::newRow("statement") << 1 << three;
+        QTest::newRow("turnover") << 2 << three;
+        QTest::newRow("card") << 3 << three;
+        QTest::newRow("correspondence") << 4
+                                        << QStringList{"lbCaption", "lbComment", "lbCorrDest", "lbCommentDest",
+                                                       "lbPeriod"};
+    }
+    void labelsCentred() {
+        QFETCH(int, index);
+        QFETCH(QStringList, labels);
+        ReportWindow* win = window(index);
+        // Built as the commands build them, so that the labels carry their texts.
+        if (auto* sheet = qobject_cast<TfmDCReport*>(win))
+            sheet->BuildTurnoverBalanceSheet();
+        else if (auto* statement = qobject_cast<TfmReport*>(win))
+            statement->BuildAccountStatement(51, {});
+        else if (auto* turnover = qobject_cast<TfmScrollReport*>(win))
+            turnover->BuildTurnoverByAccount(51, {});
+        else if (auto* card = qobject_cast<TfmAnalitReport*>(win))
+            card->BuildCounterpartyCard(QStringLiteral("1"), {});
+        else
+            qobject_cast<TfmCorReport*>(win)->BuildCorrespondenceReport(2, QStringLiteral("51"), QStringLiteral("1"),
+                                                                        {});
+        win->showReport();
+        QVERIFY(QTest::qWaitForWindowExposed(win));
+        QCOMPARE(win->panel()->findChildren<QLabel*>().size(), labels.size());
+        for (const QString& name : labels) {
+            const QLabel* l = win->label(name.toLatin1().constData());
+            QVERIFY2(l, qPrintable(name));
+            QCOMPARE(l->x(), (win->width() - l->width()) / 2);
+        }
+    }
+
+    void referenceWindowsFromAReport() {
+        ReportWindow* win = window(1);
+        win->showReport();
+        bool modal = false;
+        QTimer::singleShot(0, &w().planCount(), [&] {
+            modal = w().planCount().isVisible() && w().planCount().isModal();
+            w().planCount().close();
+        });
+        action(win, "mmPlanCount")->trigger(); // returns once the chart is closed
+        QVERIFY(modal);
+        action(win, "mmAnalitPlanCount")->trigger();
+        QVERIFY(w().analitPlan().isVisible());
+        QVERIFY(!w().analitPlan().isModal());
+        QVERIFY(win->isVisible());
     }
 
     void sheetFromJournalAndInPlace() {
