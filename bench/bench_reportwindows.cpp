@@ -173,8 +173,8 @@ void BM_StatementScrollToEnd(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_SheetComputation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SheetWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SheetComputation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SheetWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StatementComputation)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StatementWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StatementScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
