@@ -1,7 +1,9 @@
 // tarvel-cli report: one of the five reports, computed as its window computes it, as TSV or CSV.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "PdfOutput.h"
 
+#include "journal/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
@@ -16,7 +18,7 @@ namespace {
 
 const QString kReportUsage = QStringLiteral(
     "Использование: tarvel-cli report ВИД --data КАТАЛОГ --work С ПО --report С ПО [--debit] [--credit]\n"
-    "         [--format tsv|csv] ...\n"
+    "         [--format tsv|csv|pdf --output ФАЙЛ.pdf [--width ПИКСЕЛИ] [--orientation landscape|portrait]] ...\n"
     "  ВИД: sheet | statement СЧЕТ | turnover СЧЕТ | card КОД | corr РЕЖИМ ИСТОЧНИК КОРРЕСПОНДЕНТ\n"
     "  режим corr: 1 счет-счет, 2 счет-контрагент, 3 контрагент-счет, 4 контрагент-контрагент;\n"
     "  даты в виде дд.мм.гг; без --debit и --credit берутся обе стороны");
@@ -87,14 +89,14 @@ int reportCommand(const QStringList& args) {
     QLocale::setDefault(programLocale());
     Options options;
     QString error;
-    if (!parseOptions(args,
-                      {{QStringLiteral("data"), 1},
-                       {QStringLiteral("work"), 2},
-                       {QStringLiteral("report"), 2},
-                       {QStringLiteral("debit"), 0},
-                       {QStringLiteral("credit"), 0},
-                       {QStringLiteral("format"), 1}},
-                      &options, &error))
+    QHash<QString, int> arity = pdfOptionArity();
+    arity.insert({{QStringLiteral("data"), 1},
+                  {QStringLiteral("work"), 2},
+                  {QStringLiteral("report"), 2},
+                  {QStringLiteral("debit"), 0},
+                  {QStringLiteral("credit"), 0},
+                  {QStringLiteral("format"), 1}});
+    if (!parseOptions(args, arity, &options, &error))
         return usage(error);
     if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")) ||
         !options.has(QStringLiteral("report")))
@@ -104,8 +106,10 @@ int reportCommand(const QStringList& args) {
 
     const QString kind = options.args.first();
     const QStringList words = options.args.mid(1);
-    const QHash<QString, int> wordCount{{QStringLiteral("sheet"), 0}, {QStringLiteral("statement"), 1},
-                                        {QStringLiteral("turnover"), 1}, {QStringLiteral("card"), 1},
+    const QHash<QString, int> wordCount{{QStringLiteral("sheet"), 0},
+                                        {QStringLiteral("statement"), 1},
+                                        {QStringLiteral("turnover"), 1},
+                                        {QStringLiteral("card"), 1},
                                         {QStringLiteral("corr"), 3}};
     if (!wordCount.contains(kind))
         return usage(QStringLiteral("Неизвестный вид отчета '%1'").arg(kind));
@@ -119,10 +123,17 @@ int reportCommand(const QStringList& args) {
         mode = m.at(0).digitValue();
     }
 
-    const QString format = options.has(QStringLiteral("format")) ? options.value(QStringLiteral("format"))
-                                                                 : QStringLiteral("tsv");
-    if (format != QLatin1String("tsv") && format != QLatin1String("csv"))
-        return usage(QStringLiteral("Неизвестный формат '%1': допустимы tsv и csv").arg(format));
+    const QString format =
+        options.has(QStringLiteral("format")) ? options.value(QStringLiteral("format")) : QStringLiteral("tsv");
+    if (format != QLatin1String("tsv") && format != QLatin1String("csv") && format != QLatin1String("pdf"))
+        return usage(QStringLiteral("Неизвестный формат '%1': допустимы tsv, csv и pdf").arg(format));
+    const bool pdf = format == QLatin1String("pdf");
+    PdfOptions pdfOptions;
+    if (pdf && !readPdfOptions(options, &pdfOptions, &error))
+        return usage(error);
+    if (!pdf && (options.has(QStringLiteral("output")) || options.has(QStringLiteral("width")) ||
+                 options.has(QStringLiteral("orientation"))))
+        return usage(QStringLiteral("--output, --width и --orientation - только для --format pdf"));
 
     const QString dir = dataDirOption(options);
     if (dir.isEmpty())
@@ -141,19 +152,30 @@ int reportCommand(const QStringList& args) {
 
     ReportResult result;
     try {
-        TJournalList list;
+        // The session of the report windows, which lay a PDF out.
+        Session session;
+        session.DataDir = dir;
+        session.ReportStart = reportStart;
+        session.ReportEnd = reportEnd;
+        TJournalList& list = session.JournalList;
         if (loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live) != Ok)
             return Refused;
-        QStringList planCount, analitPlan;
+        QStringList& planCount = session.PlanCountList;
+        QStringList& analitPlan = session.AnalitPlanList;
         LoadPlanCount(planCount, dir + kPlanCountFileName);
         LoadAnalitPlan(analitPlan, dir + kAnalitPlanFileName);
+        const auto printed = [&] { return reportPdf(session, {kind, words, mode, flags}, pdfOptions); };
 
         if (kind == QLatin1String("sheet")) {
+            if (pdf)
+                return printed();
             result = BuildTurnoverBalanceSheet(list, reportStart, reportEnd, planCount);
         } else if (kind == QLatin1String("statement") || kind == QLatin1String("turnover")) {
             const QString message = CheckAccountReport(planCount, words.at(0), flags);
             if (!message.isEmpty())
                 return refuse(message);
+            if (pdf)
+                return printed();
             const int account = ReadReportNumber(words.at(0));
             result = kind == QLatin1String("statement")
                          ? BuildAccountStatement(list, reportStart, reportEnd, planCount, account, flags)
@@ -162,6 +184,8 @@ int reportCommand(const QStringList& args) {
             const QString message = CheckCounterpartyCard(analitPlan, words.at(0), flags);
             if (!message.isEmpty())
                 return refuse(message);
+            if (pdf)
+                return printed();
             result = BuildCounterpartyCard(list, reportStart, reportEnd, analitPlan, words.at(0), flags);
         } else {
             const bool sourceIsAccount = mode == 1 || mode == 2;
@@ -170,8 +194,10 @@ int reportCommand(const QStringList& args) {
                                                               destIsAccount, words.at(2), flags);
             if (!message.isEmpty())
                 return refuse(message);
-            result = BuildCorrespondenceReport(list, reportStart, reportEnd, planCount, analitPlan, mode,
-                                               words.at(1), words.at(2), flags);
+            if (pdf)
+                return printed();
+            result = BuildCorrespondenceReport(list, reportStart, reportEnd, planCount, analitPlan, mode, words.at(1),
+                                               words.at(2), flags);
         }
     } catch (const Error& e) {
         return refuse(e.text());

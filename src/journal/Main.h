@@ -9,6 +9,7 @@
 class JournalGridModel;
 class MainMenu;
 class PrintCommand;
+struct PrintJob;
 class TablePrintDialog;
 class QFrame;
 class QLabel;
@@ -56,6 +57,8 @@ public:
     QTableView* journalGrid() const { return sgJournal; }
     // PrintDialog1 of "Печать", made when first needed.
     TablePrintDialog* printDialog();
+    // What "Печать" prints: the table as it stands, without its empty last row.
+    PrintJob printJob() const;
     // The filter of the open-database dialog.
     const QString& openDataFilter() const { return m_openDataFilter; }
 

@@ -13,13 +13,15 @@ TablePrintDialog* TfmMain::printDialog() {
     return m_print->dialog();
 }
 
+PrintJob TfmMain::printJob() const {
+    PrintLabels labels;
+    labels.caption = lbCaption->text();
+    labels.period = lbPeriod->text();
+    labels.periodFont = lbPeriod->font();
+    return JournalPrintJob(PrintGridOf(sgJournal), labels, m_session.AdminMode);
+}
+
 void TfmMain::mmPrintClick() {
     printDialog();
-    m_print->run([this] {
-        PrintLabels labels;
-        labels.caption = lbCaption->text();
-        labels.period = lbPeriod->text();
-        labels.periodFont = lbPeriod->font();
-        return JournalPrintJob(PrintGridOf(sgJournal), labels, m_session.AdminMode);
-    });
+    m_print->run([this] { return printJob(); });
 }

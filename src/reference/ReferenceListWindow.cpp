@@ -288,10 +288,12 @@ void ReferenceListWindow::ppmPrintClick() {
     if (m_list->count() == 0)
         return;
     printDialog();
-    m_print->run([this] {
-        QStringList shown;
-        for (int i = 0; i < m_list->count(); ++i)
-            shown << m_list->item(i)->text();
-        return ReferenceListPrintJob(shown, m_list->font(), frameGeometry().width(), m_book.caption);
-    });
+    m_print->run([this] { return printJob(); });
+}
+
+PrintJob ReferenceListWindow::printJob() const {
+    QStringList shown;
+    for (int i = 0; i < m_list->count(); ++i)
+        shown << m_list->item(i)->text();
+    return ReferenceListPrintJob(shown, m_list->font(), frameGeometry().width(), m_book.caption);
 }

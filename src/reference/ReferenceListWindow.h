@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class PrintCommand;
+struct PrintJob;
 class ReferenceEntryDialog;
 class Session;
 class TJournalList;
@@ -44,6 +45,8 @@ public:
 
     // PrintDialog1 of "печатать", made when first needed.
     TablePrintDialog* printDialog();
+    // What "печатать" prints: the lines as the list shows them.
+    PrintJob printJob() const;
 
     // For the dialog: the list in memory, the lookup of a number in it, and writing the whole list
     // (throws tarvel::Error naming the file).

@@ -24,9 +24,9 @@ void PainterCanvas::beginDocument() {
     if (!m_ok)
         return;
     m_painter.setPen(QPen(Qt::black, 1));
-    // The boxes are outlines only: on white paper a white fill would do nothing but cover the part of a
-    // long text that runs on over the next box.
-    m_painter.setBrush(Qt::NoBrush);
+    // Boxes are filled white: a text that runs on over the next box is cut there, as on the screen,
+    // instead of running into that box's own text.
+    m_painter.setBrush(Qt::white);
 }
 
 void PainterCanvas::newPage() {

@@ -1,0 +1,255 @@
+// tarvel-cli report ... --format pdf, print-journal and print-list: what "Печать" of the window prints,
+// written to a PDF file instead of a printer.
+#include "PdfOutput.h"
+
+#include "journal/Main.h"
+#include "journal/Session.h"
+#include "ledger/Loading.h"
+#include "ledger/Money.h"
+#include "reference/AnalitPlanUnit.h"
+#include "reference/PlanCountUnit.h"
+#include "reference/ReferenceLists.h"
+#include "reports/AnalitReportUnit.h"
+#include "reports/CorReportUnit.h"
+#include "reports/DCReportUnit.h"
+#include "reports/PainterCanvas.h"
+#include "reports/PrintTable.h"
+#include "reports/ReportUnit.h"
+#include "reports/ScrollReportUnit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <functional>
+#include <memory>
+
+namespace tarvel::cli {
+
+namespace {
+
+constexpr int kResolution = 1200;
+constexpr int kScreenDpi = 96;
+constexpr int kWindowHeight = 700;
+
+const QString kJournalUsage =
+    QStringLiteral("Использование: tarvel-cli print-journal --data КАТАЛОГ --work С ПО --report С ПО [--admin]\n"
+                   "         --output ФАЙЛ.pdf [--width ПИКСЕЛИ] [--orientation landscape|portrait]\n"
+                   "  журнал операций за период отчетности, как его печатает \"Печать\" окна журнала;\n"
+                   "  с --admin - со столбцом \"Оператор\", как у администратора;\n"
+                   "  --width - ширина окна на экране (по умолчанию - ширина листа при 96 точках на дюйм)");
+const QString kListUsage =
+    QStringLiteral("Использование: tarvel-cli print-list chart|counterparties --data КАТАЛОГ --output ФАЙЛ.pdf\n"
+                   "         [--orientation portrait|landscape]\n"
+                   "  план счетов или справочник контрагентов, как их печатает окно справочника");
+
+QPageLayout pageLayout(bool landscape) {
+    // The margins of the program's printer when it writes a PDF file.
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+}
+
+// The window width at which a screen pixel is printed at its own size: the table spans the page less
+// its left margin.
+int trueScaleWidth(bool landscape) {
+    const QRect page = pageLayout(landscape).paintRectPixels(kResolution);
+    const int width = page.width() - (page.width() / 100) * 5;
+    return width * kScreenDpi / kResolution;
+}
+
+// The whole file or none: the pages go to a file beside it, renamed into place when all are written.
+int writePdf(const PdfOptions& options, const QString& title, const std::function<PrintJob()>& job) {
+    QSaveFile file(options.output);
+    if (!file.open(QIODevice::WriteOnly))
+        return refuse(QStringLiteral("Файл %1 не удалось создать: %2").arg(options.output, file.errorString()));
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(kResolution);
+        pdf.setPageLayout(pageLayout(options.landscape));
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Тарвел+"));
+        PainterCanvas canvas(pdf);
+        PrintTable(canvas, job());
+        if (!canvas.ok())
+            return refuse(QStringLiteral("Файл %1 не удалось записать").arg(options.output));
+    }
+    if (!file.commit())
+        return refuse(QStringLiteral("Файл %1 не удалось записать: %2").arg(options.output, file.errorString()));
+    return Ok;
+}
+
+// A window of the program, laid out offscreen at the given size as on a screen, never shown on one.
+void layOut(QWidget& window, int width) {
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(width, kWindowHeight);
+    window.show();
+    // The inner layouts settle through posted requests; only those are run, no other event of the window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+int width(const PdfOptions& pdf) {
+    return pdf.width > 0 ? pdf.width : trueScaleWidth(pdf.landscape);
+}
+
+int usage(const QString& usageText, const QString& text) {
+    err(text);
+    err(usageText);
+    return Usage;
+}
+
+} // namespace
+
+QHash<QString, int> pdfOptionArity() {
+    return {{QStringLiteral("output"), 1}, {QStringLiteral("width"), 1}, {QStringLiteral("orientation"), 1}};
+}
+
+bool readPdfOptions(const Options& options, PdfOptions* pdf, QString* error, bool landscape) {
+    pdf->output = options.value(QStringLiteral("output"));
+    if (pdf->output.isEmpty()) {
+        *error = QStringLiteral("Не указан файл PDF (--output)");
+        return false;
+    }
+    pdf->landscape = landscape;
+    if (options.has(QStringLiteral("orientation"))) {
+        const QString orientation = options.value(QStringLiteral("orientation"));
+        if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape")) {
+            *error = QStringLiteral("Ориентация '%1': допустимы portrait и landscape").arg(orientation);
+            return false;
+        }
+        pdf->landscape = orientation == QLatin1String("landscape");
+    }
+    if (options.has(QStringLiteral("width"))) {
+        bool ok = false;
+        pdf->width = options.value(QStringLiteral("width")).toInt(&ok);
+        if (!ok || pdf->width < 200 || pdf->width > 10000) {
+            *error = QStringLiteral("Ширина окна '%1': нужно число пикселей от 200 до 10000")
+                         .arg(options.value(QStringLiteral("width")));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool needsWidgets(const QStringList& words) {
+    if (words.isEmpty())
+        return false;
+    if (words.first() == QLatin1String("print-journal") || words.first() == QLatin1String("print-list"))
+        return true;
+    const qsizetype format = words.indexOf(QStringLiteral("--format"));
+    return words.first() == QLatin1String("report") && format > 0 && words.value(format + 1) == QLatin1String("pdf");
+}
+
+int reportPdf(Session& session, const ReportPdf& report, const PdfOptions& pdf) {
+    RetryingDialogs dialogs;
+    std::unique_ptr<ReportWindow> window;
+    const QString& kind = report.kind;
+    if (kind == QLatin1String("sheet")) {
+        auto sheet = std::make_unique<TfmDCReport>(session, dialogs);
+        if (!sheet->BuildTurnoverBalanceSheet())
+            return Refused;
+        window = std::move(sheet);
+    } else if (kind == QLatin1String("statement")) {
+        auto statement = std::make_unique<TfmReport>(session, dialogs);
+        statement->BuildAccountStatement(ReadReportNumber(report.words.at(0)), report.flags);
+        window = std::move(statement);
+    } else if (kind == QLatin1String("turnover")) {
+        auto turnover = std::make_unique<TfmScrollReport>(session, dialogs);
+        turnover->BuildTurnoverByAccount(ReadReportNumber(report.words.at(0)), report.flags);
+        window = std::move(turnover);
+    } else if (kind == QLatin1String("card")) {
+        auto card = std::make_unique<TfmAnalitReport>(session, dialogs);
+        card->BuildCounterpartyCard(report.words.at(0), report.flags);
+        window = std::move(card);
+    } else {
+        auto corr = std::make_unique<TfmCorReport>(session, dialogs);
+        corr->BuildCorrespondenceReport(report.mode, report.words.at(1), report.words.at(2), report.flags);
+        window = std::move(corr);
+    }
+    layOut(*window, width(pdf));
+    window->layoutReport();
+    return writePdf(pdf, window->windowTitle(), [&] { return window->printJob(); });
+}
+
+int printJournalCommand(const QStringList& args) {
+    QLocale::setDefault(programLocale());
+    Options options;
+    QString error;
+    QHash<QString, int> arity = pdfOptionArity();
+    arity.insert({{QStringLiteral("data"), 1},
+                  {QStringLiteral("work"), 2},
+                  {QStringLiteral("report"), 2},
+                  {QStringLiteral("admin"), 0}});
+    if (!parseOptions(args, arity, &options, &error))
+        return usage(kJournalUsage, error);
+    if (!options.args.isEmpty())
+        return usage(kJournalUsage, QStringLiteral("Лишние слова: %1").arg(options.args.join(QLatin1Char(' '))));
+    if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")) ||
+        !options.has(QStringLiteral("report")))
+        return usage(kJournalUsage, QStringLiteral("Нужны параметры --data, --work и --report"));
+    PdfOptions pdf;
+    if (!readPdfOptions(options, &pdf, &error))
+        return usage(kJournalUsage, error);
+    Session session;
+    session.DataDir = dataDirOption(options);
+    if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error) ||
+        !readPeriod(options, QStringLiteral("report"), &session.ReportStart, &session.ReportEnd, &error))
+        return usage(kJournalUsage, error);
+    if (!QFileInfo(session.DataDir).isDir())
+        return refuse(QStringLiteral("Каталог данных %1 не найден").arg(session.DataDir));
+    session.AdminMode = options.has(QStringLiteral("admin"));
+
+    try {
+        if (loadDataJournal(session.JournalList, session.DataDir, session.WorkStart, session.WorkEnd, LoadMode::Live) !=
+            Ok)
+            return Refused;
+    } catch (const Error& e) {
+        return refuse(e.text());
+    }
+    RetryingDialogs dialogs;
+    TfmMain main(session, dialogs, [] { return std::optional<QString>(); });
+    main.FillJournalGrid(false);
+    main.ShowReportPeriod();
+    layOut(main, width(pdf));
+    main.LayoutJournalGrid();
+    return writePdf(pdf, QStringLiteral("Журнал операций"), [&] { return main.printJob(); });
+}
+
+int printListCommand(const QStringList& args) {
+    Options options;
+    QString error;
+    QHash<QString, int> arity = pdfOptionArity();
+    arity.insert(QStringLiteral("data"), 1);
+    if (!parseOptions(args, arity, &options, &error))
+        return usage(kListUsage, error);
+    const QString kind = options.args.value(0);
+    if (options.args.size() != 1 || (kind != QLatin1String("chart") && kind != QLatin1String("counterparties")))
+        return usage(kListUsage, QStringLiteral("Укажите справочник: chart или counterparties"));
+    if (!options.has(QStringLiteral("data")))
+        return usage(kListUsage, QStringLiteral("Нужен параметр --data"));
+    PdfOptions pdf;
+    if (!readPdfOptions(options, &pdf, &error, false))
+        return usage(kListUsage, error);
+    if (options.has(QStringLiteral("width")))
+        return usage(kListUsage, QStringLiteral("У справочника ширина окна своя: --width не нужен"));
+    Session session;
+    session.DataDir = dataDirOption(options);
+    if (!QFileInfo(session.DataDir).isDir())
+        return refuse(QStringLiteral("Каталог данных %1 не найден").arg(session.DataDir));
+
+    RetryingDialogs dialogs;
+    std::unique_ptr<ReferenceListWindow> window;
+    if (kind == QLatin1String("chart"))
+        window = std::make_unique<TfmPlanCount>(session, dialogs);
+    else
+        window = std::make_unique<TfmAnalitPlan>(session, dialogs);
+    if ((kind == QLatin1String("chart") ? session.PlanCountList : session.AnalitPlanList).isEmpty())
+        return refuse(QStringLiteral("Справочник пуст: печатать нечего"));
+    layOut(*window, window->width());
+    return writePdf(pdf, window->windowTitle(), [&] { return window->printJob(); });
+}
+
+} // namespace tarvel::cli
