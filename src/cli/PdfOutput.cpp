@@ -195,9 +195,9 @@ int printJournalCommand(const QStringList& args) {
         return usage(kJournalUsage, error);
     Session session;
     session.DataDir = dataDirOption(options);
-    if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error) ||
-        !readPeriod(options, QStringLiteral("report"), &session.ReportStart, &session.ReportEnd, &error))
-        return usage(kJournalUsage, error);
+    // Checked as the period window checks them, as for the reports.
+    if (!readPeriods(options, &session.WorkStart, &session.WorkEnd, &session.ReportStart, &session.ReportEnd, &error))
+        return refuse(error);
     if (!QFileInfo(session.DataDir).isDir())
         return refuse(QStringLiteral("Каталог данных %1 не найден").arg(session.DataDir));
     session.AdminMode = options.has(QStringLiteral("admin"));
