@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,11 +39,7 @@ TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
     bbOK = okExit.ok;
     bbExit = okExit.exit;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbExit);
-    buttons->addStretch(1);
+    auto* buttons = okExitRow(bbOK, bbExit, true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);

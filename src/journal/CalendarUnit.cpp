@@ -67,10 +67,7 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
     top->addWidget(m_months, 1);
     top->addWidget(yearLabel);
     top->addWidget(m_year);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_abort);
+    auto* buttons = okExitRow(m_ok, m_abort);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_calendar, 1);

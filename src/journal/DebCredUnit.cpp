@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,10 +96,7 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     addRow(QStringLiteral("Ко&мментарий"), m_comment, nullptr);
     grid->setColumnMinimumWidth(1, 320);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_exit);
+    auto* buttons = okExitRow(m_ok, m_exit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "DialogButtons.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
 
@@ -18,4 +19,14 @@ OkExitButtons makeOkExitButtons(QWidget* parent, const char* okName, const char*
     out.ok->setMinimumWidth(width);
     out.exit->setMinimumWidth(width);
     return out;
+}
+
+QHBoxLayout* okExitRow(QPushButton* ok, QPushButton* exit, bool centred) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(exit);
+    if (centred)
+        row->addStretch(1);
+    return row;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -11,3 +12,6 @@ struct OkExitButtons {
 };
 
 OkExitButtons makeOkExitButtons(QWidget* parent, const char* okName, const char* exitName);
+
+// The row of the pair under a window's fields: at the right, or centred.
+QHBoxLayout* okExitRow(QPushButton* ok, QPushButton* exit, bool centred = false);

@@ -109,11 +109,7 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     bbOk = okExit.ok;
     BitBtn2 = okExit.exit;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbOk);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch(1);
+    auto* buttons = okExitRow(bbOk, BitBtn2, true);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(18, 18, 18, 18);

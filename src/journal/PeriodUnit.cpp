@@ -13,7 +13,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,10 +87,7 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
     m_statusPanel->setMinimumWidth(50);
     m_statusBar->addWidget(m_statusPanel);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_exit);
+    auto* buttons = okExitRow(m_ok, m_exit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group(QStringLiteral("Рабочий период"), m_startData, m_sbStartData, m_endData, m_sbEndData));
     layout->addWidget(

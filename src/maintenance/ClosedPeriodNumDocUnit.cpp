@@ -4,7 +4,6 @@
 #include "journal/DialogButtons.h"
 #include "journal/WindowPlacement.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,10 +27,7 @@ TfmClosedPeriodNumDoc::TfmClosedPeriodNumDoc(QWidget* parent) : QDialog(parent, 
     bbOK = okExit.ok;
     bbExit = okExit.exit;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bbOK);
-    buttons->addWidget(bbExit);
+    auto* buttons = okExitRow(bbOK, bbExit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(edNumDoc);

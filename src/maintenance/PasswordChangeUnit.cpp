@@ -1,13 +1,13 @@
 #include "PasswordChangeUnit.h"
 
 #include "journal/CodePageValidator.h"
+#include "journal/DialogButtons.h"
 #include "journal/WindowPlacement.h"
 #include "ledger/UserDialogs.h"
 #include "maintenance/AdminPassword.h"
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,17 +38,11 @@ TfmPasswordChange::TfmPasswordChange(Session& session, UserDialogs& dialogs, QWi
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setBuddy(meConfirmPass);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn1->setAutoDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Выход"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
+    BitBtn1 = okExit.ok;
+    BitBtn2 = okExit.exit;
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto* buttons = okExitRow(BitBtn1, BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(meNewPass);

@@ -8,7 +8,6 @@
 #include "reference/ReferenceLists.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +61,7 @@ ReferenceEntryDialog::ReferenceEntryDialog(Session& session, UserDialogs& dialog
     fields->addWidget(edPComment, 1, 1);
     fields->setColumnStretch(0, 1);
     fields->setColumnStretch(1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto* buttons = okExitRow(BitBtn1, BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

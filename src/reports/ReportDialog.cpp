@@ -7,10 +7,10 @@
 #include "reference/ReferenceEdits.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 ReportDialog::ReportDialog(Session& session, UserDialogs& dialogs, const char* objectName, const QString& caption,
                            QWidget* parent)
@@ -44,10 +44,7 @@ tarvel::SideFlags ReportDialog::flags() const {
 }
 
 void ReportDialog::setFields(QLayout* fields) {
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    auto* buttons = okExitRow(BitBtn1, BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
