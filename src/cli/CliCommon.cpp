@@ -1,6 +1,7 @@
 #include "CliCommon.h"
 
 #include "journal/PeriodRules.h"
+#include "reference/ReferenceLists.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -167,6 +168,16 @@ QString missingDataDirText(const QString& dir) {
     if (QFileInfo(dir).isDir())
         return QString();
     return QStringLiteral("Каталог данных %1 не найден").arg(dir);
+}
+
+void loadReferenceLists(const QString& dir, QStringList* planCount, QStringList* analitPlan) {
+    QString warning;
+    LoadPlanCount(*planCount, dir + kPlanCountFileName, &warning);
+    if (!warning.isEmpty())
+        err(warning);
+    LoadAnalitPlan(*analitPlan, dir + kAnalitPlanFileName, &warning);
+    if (!warning.isEmpty())
+        err(warning);
 }
 
 bool RetryingDialogs::question(const QString& text) {

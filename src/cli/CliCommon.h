@@ -54,6 +54,10 @@ bool readPeriods(const Options& options, TDateTime* workStart, TDateTime* workEn
 // Empty when the data directory of --data exists, otherwise the refusal naming it.
 QString missingDataDirText(const QString& dir);
 
+// The chart and the counterparty list of the data directory; lines that cannot be read are told on stderr
+// and left out. Throws tarvel::Error for a file that cannot be read.
+void loadReferenceLists(const QString& dir, QStringList* planCount, QStringList* analitPlan);
+
 // No one to ask at a command line: a busy journal is tried again a few times, then given up. Other
 // messages go to stderr.
 class RetryingDialogs : public UserDialogs {

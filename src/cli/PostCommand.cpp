@@ -114,8 +114,7 @@ int postCommand(const QStringList& args) {
             session.WorkStart = std::numeric_limits<double>::lowest();
             session.WorkEnd = std::numeric_limits<double>::max();
         }
-        LoadPlanCount(session.PlanCountList, session.planCountPath());
-        LoadAnalitPlan(session.AnalitPlanList, session.analitPlanPath());
+        loadReferenceLists(session.DataDir, &session.PlanCountList, &session.AnalitPlanList);
 
         const PostingCheck check = checkPosting(session, input);
         if (check.failure != PostingCheck::None)

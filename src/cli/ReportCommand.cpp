@@ -162,8 +162,7 @@ int reportCommand(const QStringList& args) {
             return Refused;
         QStringList& planCount = session.PlanCountList;
         QStringList& analitPlan = session.AnalitPlanList;
-        LoadPlanCount(planCount, dir + kPlanCountFileName);
-        LoadAnalitPlan(analitPlan, dir + kAnalitPlanFileName);
+        loadReferenceLists(dir, &planCount, &analitPlan);
         const auto printed = [&] { return reportPdf(session, {kind, words, mode, flags}, pdfOptions); };
 
         if (kind == QLatin1String("sheet")) {

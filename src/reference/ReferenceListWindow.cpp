@@ -53,7 +53,10 @@ ReferenceListWindow::ReferenceListWindow(Session& session, UserDialogs& dialogs,
 
     // FormCreate
     try {
-        m_book.load(lines(), (m_session.*m_book.path)());
+        QString warning;
+        m_book.load(lines(), (m_session.*m_book.path)(), &warning);
+        if (!warning.isEmpty())
+            m_dialogs.information(warning);
     } catch (const Error& e) {
         m_dialogs.error(e.text());
     }

@@ -68,7 +68,7 @@ protected:
         QList<int> pickValues; // the PickTarget values whose pick goes somewhere
         QStringList Session::*lines;
         QString (Session::*path)() const;
-        bool (*load)(QStringList&, const QString&);
+        bool (*load)(QStringList&, const QString&, QString*);
         void (*save)(const QStringList&, const QString&);
         int (*search)(const QStringList&, const QString&);
         int (*find)(const QStringList&, const QString&);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -117,8 +118,12 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-// The lines of the file, or false when there is none.
-bool readLines(const QString& path, QStringList* lines) {
+// The lines of the file, or false when there is none. Empty lines and a UTF-8 byte-order mark are
+// passed over; a line whose code is no whole number is left out and told in `warning`, so that it cannot
+// stop the lookups of the lines after it.
+bool readLines(const QString& path, QStringList* lines, QString* warning) {
+    if (warning)
+        warning->clear();
     if (!fileutil::entryExists(path))
         return false;
     QString error;
@@ -143,7 +148,41 @@ bool readLines(const QString& path, QStringList* lines) {
             break;
         bytes.append(buffer, n);
     }
-    *lines = splitLines(cp1251::decode(bytes));
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        // Saved by an editor as UTF-8: read it so, unless it is not UTF-8 after all.
+        bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError())
+            text = cp1251::decode(bytes);
+    } else {
+        text = cp1251::decode(bytes);
+    }
+
+    QStringList kept;
+    QStringList unread;
+    const QStringList all = splitLines(text);
+    for (int i = 0; i < all.size(); ++i) {
+        const QString& line = all.at(i);
+        if (line.trimmed().isEmpty())
+            continue;
+        qint64 code = 0;
+        if (tryParseInteger(LineCode(line), &code))
+            kept << line;
+        else
+            unread << QStringLiteral("строка %1: «%2»").arg(i + 1).arg(line);
+    }
+    if (!unread.isEmpty() && warning) {
+        constexpr int kShown = 10;
+        QStringList shown = unread.mid(0, kShown);
+        if (unread.size() > kShown)
+            shown << QStringLiteral("и еще %1").arg(unread.size() - kShown);
+        *warning = QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
+                                  "\r\n%2\r\nОни пропущены и при сохранении справочника не сохранятся.")
+                       .arg(path, shown.join(QStringLiteral("\r\n")));
+    }
+    *lines = std::move(kept);
     return true;
 }
 
@@ -196,9 +235,9 @@ QString LineDescription(const QString& line) {
     return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
 }
 
-bool LoadPlanCount(QStringList& list, const QString& path) {
+bool LoadPlanCount(QStringList& list, const QString& path, QString* warning) {
     QStringList lines;
-    if (!readLines(path, &lines))
+    if (!readLines(path, &lines, warning))
         return false;
     QStringList ordered;
     ordered.reserve(lines.size());
@@ -208,9 +247,9 @@ bool LoadPlanCount(QStringList& list, const QString& path) {
     return true;
 }
 
-bool LoadAnalitPlan(QStringList& list, const QString& path) {
+bool LoadAnalitPlan(QStringList& list, const QString& path, QString* warning) {
     QStringList lines;
-    if (!readLines(path, &lines))
+    if (!readLines(path, &lines, warning))
         return false;
     list = std::move(lines);
     SortAnalitPlan(list);

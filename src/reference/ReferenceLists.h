@@ -20,9 +20,12 @@ QString LineDescription(const QString& line);
 
 // Replace the list by the file's lines; false (list untouched) when the file does not exist.
 // LoadPlanCount keeps the chart in text order; LoadAnalitPlan sorts with SortAnalitPlan.
-// A file that exists but cannot be read throws tarvel::Error naming it.
-bool LoadPlanCount(QStringList& list, const QString& path);
-bool LoadAnalitPlan(QStringList& list, const QString& path);
+// Empty lines and a UTF-8 byte-order mark are passed over (a file with the mark is read as UTF-8). A line
+// whose code is no whole number is left out, so that the lookups of the other lines work; `warning` then
+// names the file and the numbers of such lines, to be told once. A file that exists but cannot be read
+// (or is a link or no regular file) throws tarvel::Error naming it.
+bool LoadPlanCount(QStringList& list, const QString& path, QString* warning = nullptr);
+bool LoadAnalitPlan(QStringList& list, const QString& path, QString* warning = nullptr);
 // Rewrite the whole file (Windows-1251, CR LF after every line) through a new file renamed over the old;
 // throw tarvel::Error naming the file, the old file left as it was. A line with a character outside
 // Windows-1251 or a line end is refused rather than stored changed.

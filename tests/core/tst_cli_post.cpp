@@ -8,10 +8,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -62,6 +67,9 @@ private Q_SLOTS:
     void busyJournalIsRefused();
     void usageErrors_data();
     void usageErrors();
+    void listFilesWithBlankLinesAMarkAndANote();
+    void failedStoreSaysWhatMayBeInTheJournal();
+    void concurrentPostsThroughHardLinkedNames();
 };
 
 void TestCliPost::storesOnePosting() {
@@ -277,6 +285,94 @@ void TestCliPost::usageErrors() {
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains(QStringLiteral("tarvel-cli post")));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Journal.zelt"))));
+}
+
+void TestCliPost::listFilesWithBlankLinesAMarkAndANote() {
+    QTemporaryDir dir;
+    const QString chart = dir.filePath(QStringLiteral("PlanCount.bin"));
+    testutil::writeFile(chart, QStringLiteral("\uFEFF50 = Касса\r\n\r\nсчета на 2026 год\r\n51 = Расчетный счет\r\n\r\n")
+                                   .toUtf8());
+    testutil::writeFile(dir.filePath(QStringLiteral("AnalitPlan.bin")), QByteArray("3 = a\r\n\r\n"));
+    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--analit-credit"), {QStringLiteral("3")}}}));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
+                                   "\r\nстрока 3: «счета на 2026 год»\r\n"
+                                   "Они пропущены и при сохранении справочника не сохранятся.\n")
+                        .arg(chart));
+    QCOMPARE(testutil::readJournal(dir.filePath(QStringLiteral("Journal.zelt"))).size(), 1);
+}
+
+void TestCliPost::failedStoreSaysWhatMayBeInTheJournal() {
+    // Each file operation of a post in turn fails with an I/O error, and the one after it (the undo) too:
+    // the post is stored, or nothing changed, or the message says that the posting may be in the journal.
+    QTemporaryDir dir;
+    writeReferences(dir.path());
+    const QString journal = dir.filePath(QStringLiteral("Journal.zelt"));
+    const TJournalRecord old = testutil::record({.date = QStringLiteral("01.03.2026"), .debet = 50, .credit = 51});
+    int maybeStored = 0;
+    int stored = 0;
+    for (int n = 1; n <= 12; ++n) {
+        testutil::writeJournal(journal, {old});
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TARVEL_FAIL_FILE_OP"), QStringLiteral("%1:%2:2").arg(n).arg(EIO));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TARVEL_CLI), postArgs(dir.path()));
+        QVERIFY(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        const QByteArray file = testutil::readFile(journal);
+        if (p.exitCode() == 0) {
+            ++stored;
+            QCOMPARE(file.size(), 2 * kRecordSize);
+        } else if (err.contains(QStringLiteral("запись, возможно, сохранена в журнале. Проверьте журнал, прежде чем "
+                                               "вводить ее снова."))) {
+            ++maybeStored;
+        } else {
+            QCOMPARE(p.exitCode(), 1);
+            QVERIFY2(err.contains(QStringLiteral("ошибка ввода-вывода")), qPrintable(err));
+            QCOMPARE(file, testutil::recordBytes(old));
+        }
+    }
+    QCOMPARE(maybeStored, 1);
+    QVERIFY(stored > 0); // the hook reached past the post's last operation
+}
+
+void TestCliPost::concurrentPostsThroughHardLinkedNames() {
+    // One journal, two folders: each name has a lock file of its own, the journal's own lock still
+    // lets one writer in at a time, so no acknowledged posting is lost. The program's start-up spreads
+    // these posts out; tst_journalfile's appenders press the same lock much harder.
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a"));
+    const QString b = dir.filePath(QStringLiteral("b"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a")) && QDir(dir.path()).mkdir(QStringLiteral("b")));
+    writeReferences(a);
+    writeReferences(b);
+    testutil::writeFile(a + QStringLiteral("/Journal.zelt"), QByteArray());
+    QCOMPARE(::link(QFile::encodeName(a + QStringLiteral("/Journal.zelt")).constData(),
+                    QFile::encodeName(b + QStringLiteral("/Journal.zelt")).constData()),
+             0);
+    constexpr int kProcesses = 24;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < kProcesses; ++i) {
+        running.push_back(std::make_unique<QProcess>());
+        running.back()->start(QStringLiteral(TARVEL_CLI), postArgs(i % 2 ? a : b, {{QStringLiteral("--sum"),
+                                                                                  {QString::number(i + 1)}}}));
+    }
+    QSet<QString> acknowledged;
+    for (auto& p : running) {
+        QVERIFY(p->waitForFinished(60000));
+        const QString out = QString::fromUtf8(p->readAllStandardOutput()).trimmed();
+        if (p->exitCode() == 0)
+            acknowledged.insert(out);
+        else
+            QCOMPARE(QString::fromUtf8(p->readAllStandardError()),
+                     QStringLiteral("Файл базы данных занят!\r\nПовторите попытку позже...\n"));
+    }
+    QVERIFY(acknowledged.size() >= kProcesses / 2);
+    QSet<QString> stored;
+    for (const TJournalRecord& r : testutil::readJournal(a + QStringLiteral("/Journal.zelt")))
+        stored.insert(r.ID.text());
+    QCOMPARE(stored, acknowledged);
 }
 
 QTEST_GUILESS_MAIN(TestCliPost)

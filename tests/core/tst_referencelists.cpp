@@ -62,6 +62,8 @@ private Q_SLOTS:
     void captionDescription();
     void lineEnds_data();
     void lineEnds();
+    void unreadableLinesToldOnceAndLeftOut();
+    void linkedListFileRefused();
     void loadPlanCountOrdersAndSaveWritesCrLf();
     void loadAnalitPlanSortsOnlyAnExistingFile();
     void unreadableFileThrows();
@@ -378,9 +380,14 @@ void TestReferenceLists::lineEnds_data() {
     QTest::newRow("last line without end") << QByteArray("1 = a\r\n2 = b") << QStringList{"1 = a", "2 = b"};
     QTest::newRow("CR, LF and CR LF") << QByteArray("1 = a\r2 = b\n3 = c\r\n4 = d\r\n")
                                       << QStringList{"1 = a", "2 = b", "3 = c", "4 = d"};
-    QTest::newRow("LF CR is two ends") << QByteArray("1 = a\n\r2 = b") << QStringList{"", "1 = a", "2 = b"};
-    QTest::newRow("empty lines are entries") << QByteArray("\r\n1 = a\r\n\r\n") << QStringList{"", "", "1 = a"};
-    QTest::newRow("only a line end") << QByteArray("\n") << QStringList{""};
+    // Empty lines (a trailing one, above all) are no entries: they would stop every lookup past them.
+    QTest::newRow("LF CR is two ends") << QByteArray("1 = a\n\r2 = b") << QStringList{"1 = a", "2 = b"};
+    QTest::newRow("empty lines passed over") << QByteArray("\r\n1 = a\r\n\r\n  \r\n") << QStringList{"1 = a"};
+    QTest::newRow("only a line end") << QByteArray("\n") << QStringList{};
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QStringLiteral("\uFEFF50 = Касса\r\n60 = Ёлки\r\n").toUtf8() << QStringList{"50 = Касса", "60 = Ёлки"};
+    QTest::newRow("byte-order mark before Windows-1251")
+        << QByteArray("\xEF\xBB\xBF") + cp(QStringLiteral("50 = Касса")) << QStringList{"50 = Касса"};
     QTest::newRow("Windows-1251") << cp(QStringLiteral("50 = Касса №1\r\n60 = Ёлки")) << QStringList{"50 = Касса №1", "60 = Ёлки"};
 }
 
@@ -393,6 +400,56 @@ void TestReferenceLists::lineEnds() {
     QStringList list{QStringLiteral("old")};
     QVERIFY(LoadPlanCount(list, path));
     QCOMPARE(list, lines);
+}
+
+void TestReferenceLists::unreadableLinesToldOnceAndLeftOut() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PlanCount.bin"));
+    testutil::writeFile(path, cp(QStringLiteral("10 = Основные средства\r\nПримечание: счета 2026 года\r\n\r\n"
+                                                "x = y\r\n50 = Касса\r\n\r\n")));
+    QStringList chart;
+    QString warning;
+    QVERIFY(LoadPlanCount(chart, path, &warning));
+    QCOMPARE(chart, (QStringList{"10 = Основные средства", "50 = Касса"}));
+    QCOMPARE(warning, QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
+                                     "\r\nстрока 2: «Примечание: счета 2026 года»\r\nстрока 4: «x = y»\r\n"
+                                     "Они пропущены и при сохранении справочника не сохранятся.")
+                          .arg(path));
+    // The lines after them are found.
+    QCOMPARE(FindAccount(chart, QStringLiteral("50")), 1);
+    QVERIFY(!AccountExists(chart, QStringLiteral("51")));
+
+    QStringList counterparties;
+    QVERIFY(LoadAnalitPlan(counterparties, path, &warning));
+    QVERIFY(warning.contains(QStringLiteral("строка 4: «x = y»")));
+    testutil::writeFile(path, cp(QStringLiteral("1 = a\r\n")));
+    QVERIFY(LoadAnalitPlan(counterparties, path, &warning));
+    QVERIFY(warning.isEmpty());
+}
+
+void TestReferenceLists::linkedListFileRefused() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PlanCount.bin"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    testutil::writeFile(elsewhere, QByteArray("1 = a\r\n"));
+    QVERIFY(QFile::link(elsewhere, path));
+    QStringList chart{QStringLiteral("2 = b")};
+    QString text;
+    try {
+        LoadPlanCount(chart, path);
+    } catch (const Error& e) {
+        text = e.text();
+    }
+    QCOMPARE(text, QStringLiteral("Не удается открыть %1: это символическая ссылка, а не файл").arg(path));
+    QCOMPARE(chart, QStringList{QStringLiteral("2 = b")});
+    text.clear();
+    try {
+        SavePlanCount({QStringLiteral("3 = c")}, path);
+    } catch (const Error& e) {
+        text = e.text();
+    }
+    QCOMPARE(text, QStringLiteral("Не удается записать файл %1: это символическая ссылка, а не файл").arg(path));
+    QCOMPARE(testutil::readFile(elsewhere), QByteArray("1 = a\r\n"));
 }
 
 void TestReferenceLists::loadPlanCountOrdersAndSaveWritesCrLf() {

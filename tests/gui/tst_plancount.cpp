@@ -246,7 +246,15 @@ private slots:
     }
 
     void badLineInTheChartStopsTheAddWithItsConversionError() {
-        Fixture f({QStringLiteral("Касса")});
+        // Read from the file, such a line is left out and told once; in the list in memory it stops the add.
+        Fixture f({QStringLiteral("Касса"), QStringLiteral("10 = Основные средства")});
+        QCOMPARE(f.dialogs.entries.size(), 1);
+        QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
+        QVERIFY2(f.dialogs.entries.first().text.contains(QStringLiteral("строка 1: «Касса»")),
+                 qPrintable(f.dialogs.entries.first().text));
+        QCOMPARE(f.session.PlanCountList, QStringList{QStringLiteral("10 = Основные средства")});
+        f.dialogs.clear();
+        f.session.PlanCountList = {QStringLiteral("Касса")};
         f.action("mmAdd")->trigger();
         f.type(QStringLiteral("50"), QStringLiteral("Касса"));
         f.ok();
