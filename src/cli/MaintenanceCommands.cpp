@@ -68,8 +68,7 @@ int closeCommand(const QStringList& args) {
         return refuse(QStringLiteral("Номер документа содержит знаки, которых нет в кодировке Windows-1251: %1").arg(doc));
 
     try {
-        LoadPlanCount(session.PlanCountList, session.planCountPath());
-        LoadAnalitPlan(session.AnalitPlanList, session.analitPlanPath());
+        loadReferenceLists(session.DataDir, &session.PlanCountList, &session.AnalitPlanList);
     } catch (const Error& e) {
         return refuse(e.text());
     }
