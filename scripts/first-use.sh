@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first start in the current directory: when there is no Data/ here and no settings yet, makes the
-# training database in Data/ and sets the working period to its quarter and the reporting period to the
-# quarter's last month. Changes nothing on any later start.
+# training database in Data/ and sets the working period from the quarter's start and the reporting period
+# from the quarter's last month, both to the end of the current month: today lies in both, so the first
+# start greets with no period warning and a posting dated today is taken. Changes nothing on any later start.
 # Usage: scripts/first-use.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -15,7 +16,7 @@ fi
 month=$(date +%Y-%m-01)
 start=$(date -d "$month -3 months" +%d.%m.%y)
 last=$(date -d "$month -1 month" +%d.%m.%y)
-end=$(date -d "$month -1 day" +%d.%m.%y)
+end=$(date -d "$month +1 month -1 day" +%d.%m.%y)
 "$build/tarvel-cli" settings --work "$start" "$end" --report "$last" "$end" >/dev/null
 password="$build/tarvel-admin-password"
 if [ -s "$password" ]; then

@@ -66,11 +66,14 @@ private Q_SLOTS:
                  qPrintable(first.out));
         QVERIFY(first.out.contains(QStringLiteral("tarvel-admin-password")));
 
-        // The periods the script set are the quarter init placed, and its last month.
+        // The periods the script set start at the quarter init placed and at its last month, and both
+        // reach to the end of the current month, so that today lies in them.
         IniSettingsStore store(settingsFile());
         const TParamIni p = ReadParams(store, QDate::currentDate(), {}).params;
         const QDate start = TrainingQuarterStart(QDate::currentDate());
-        const QDate end = start.addMonths(3).addDays(-1);
+        const QDate today = QDate::currentDate();
+        const QDate end = QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1);
+        QCOMPARE(start.addMonths(3), QDate(today.year(), today.month(), 1));
         QCOMPARE(formatDateTime(p.WorkStart), formatDateTime(dateToDateTime(start)));
         QCOMPARE(formatDateTime(p.WorkEnd), formatDateTime(dateToDateTime(end) + kEndOfDay));
         QCOMPARE(formatDateTime(p.ReportStart), formatDateTime(dateToDateTime(start.addMonths(2))));
