@@ -29,11 +29,9 @@ public:
     void removeAt(int i) { m_items.erase(m_items.begin() + i); }
     void clear();
 
-    // Puts the list in the given order: the record at position order[i] comes to position i. When the
-    // records stand in storage as they were appended since the last clear(), they themselves are moved
-    // into that order, so that walking the list walks memory forward; the pointers then stay where
-    // they are and point at other records. Otherwise only the pointers are reordered.
-    void arrangeRecords(std::vector<std::uint32_t> order);
+    // Appends n records lying one after another in memory, left uninitialised: the caller writes every
+    // one of them through at() before anything reads the list, or clears it.
+    void appendUninitialised(int n);
 
     // The pointers themselves, for sorting; the records stay where they are.
     std::vector<TJournalRecord*>& items() { return m_items; }
@@ -55,9 +53,6 @@ private:
     static Block newBlock(size_t records);
     TJournalRecord* allocate();
     void addBlock(size_t atLeast);
-    bool inStorageOrder() const;
-    bool gatherRecords(const std::vector<std::uint32_t>& order);
-    void permuteRecords(std::vector<std::uint32_t> order);
 
     std::vector<TJournalRecord*> m_items;
     std::vector<Block> m_blocks;

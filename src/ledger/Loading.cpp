@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tarvel {
@@ -24,9 +25,12 @@ namespace {
 
 bool skippedByMode(const TJournalRecord& r, LoadMode mode) {
     switch (mode) {
-    case LoadMode::Live: return r.IfDel != 0;
-    case LoadMode::Deleted: return r.IfDel == 0;
-    case LoadMode::All: break;
+    case LoadMode::Live:
+        return r.IfDel != 0;
+    case LoadMode::Deleted:
+        return r.IfDel == 0;
+    case LoadMode::All:
+        break;
     }
     return false;
 }
@@ -103,31 +107,61 @@ private:
     int m_shift = 0;
 };
 
-// The working period's records go into the list, their dates into `dates`, earlier ones into the
-// opening records, later ones nowhere.
-bool readJournal(int fd, TJournalList& list, std::vector<double>& dates, OpeningRecords& openings,
-                 TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+enum class Taken { No, Opening, Period };
+
+Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    // A NaN date compares false with both bounds: it belongs to no period, not to the working one.
+    if (skippedByMode(r, mode) || std::isnan(r.Data))
+        return Taken::No;
+    if (r.Data < workStart)
+        return Taken::Opening;
+    return r.Data > workEnd ? Taken::No : Taken::Period;
+}
+
+// The first of the two readings: the dates of the working period's records, in file order, and the
+// earlier records summed into the opening records.
+bool scanJournal(int fd, std::vector<double>& dates, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
+                 LoadMode mode) {
     struct stat st {};
     // Only a hint: a huge or sparse file must not make the list ask for all of it up front.
     constexpr off_t kMostReserved = off_t(1) << 22;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        const size_t expected = size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved));
-        reserveHugePages(list.items(), expected);
-        reserveHugePages(dates, expected);
-    }
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        reserveHugePages(dates, size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved)));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
-        // A NaN date compares false with both bounds: it belongs to no period, not to the working one.
-        if (skippedByMode(*r, mode) || std::isnan(r->Data))
-            continue;
-        if (r->Data < workStart) {
+        switch (taken(*r, workStart, workEnd, mode)) {
+        case Taken::Opening:
             openings.add(*r);
-        } else if (!(r->Data > workEnd)) {
-            list.append(*r);
+            break;
+        case Taken::Period:
             dates.push_back(r->Data);
+            break;
+        case Taken::No:
+            break;
         }
     }
     return !reader.failed();
+}
+
+// The second reading copies each of the working period's records straight to its place in the list.
+// The read lock keeps writers out in between; should the file differ all the same, the load fails.
+bool placeRecords(int fd, TJournalList& list, const std::vector<std::uint32_t>& place, const std::vector<double>& dates,
+                  TDateTime workStart, TDateTime workEnd, LoadMode mode, bool* changed) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    RecordReader reader(fd);
+    size_t k = 0;
+    while (const TJournalRecord* r = reader.next()) {
+        if (taken(*r, workStart, workEnd, mode) != Taken::Period)
+            continue;
+        if (k == dates.size() || r->Data != dates[k]) {
+            *changed = true;
+            return false;
+        }
+        *list.at(int(place[k++])) = *r;
+    }
+    *changed = k != dates.size();
+    return !reader.failed() && !*changed;
 }
 
 } // namespace
@@ -146,31 +180,45 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
     if (lock->status() == FileLock::Status::NoJournal)
         return LoadResult::NoFile;
 
+    // The file is read twice: once for the sorted order, once to put every record in its place, so
+    // that walking the list walks memory forward.
     OpeningRecords openings(workStart - 1);
     std::vector<double> dates;
-    {
-        try {
-            if (!readJournal(lock->journalFd(), list, dates, openings, workStart, workEnd, mode)) {
-                setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
-                FreeJournalList(list);
-                return LoadResult::Failed;
-            }
-        } catch (...) {
-            // An opening sum out of range: no half-loaded list is left behind.
-            FreeJournalList(list);
-            throw;
+    try {
+        bool changed = false;
+        bool read = scanJournal(lock->journalFd(), dates, openings, workStart, workEnd, mode);
+        if (read) {
+            const std::vector<TJournalRecord>& opening = openings.finish();
+            std::vector<double> allDates;
+            reserveHugePages(allDates, dates.size() + opening.size());
+            allDates.insert(allDates.end(), dates.begin(), dates.end());
+            for (const TJournalRecord& r : opening)
+                allDates.push_back(r.Data);
+            const std::vector<std::uint32_t> order = JournalOrder(std::move(allDates));
+            std::vector<std::uint32_t> place;
+            reserveHugePages(place, order.size());
+            place.resize(order.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                place[order[i]] = std::uint32_t(i);
+            list.appendUninitialised(int(order.size()));
+            for (size_t j = 0; j < opening.size(); ++j)
+                *list.at(int(place[dates.size() + j])) = opening[j];
+            read = placeRecords(lock->journalFd(), list, place, dates, workStart, workEnd, mode, &changed);
         }
+        if (!read) {
+            setError(error,
+                     changed
+                         ? QStringLiteral("Не удается прочитать %1: файл изменился во время чтения").arg(journalPath)
+                         : systemError(QStringLiteral("Не удается прочитать"), journalPath));
+            FreeJournalList(list);
+            return LoadResult::Failed;
+        }
+    } catch (...) {
+        // An opening sum out of range: no half-loaded list is left behind.
+        FreeJournalList(list);
+        throw;
     }
     lock.reset();
-
-    const std::vector<TJournalRecord>& opening = openings.finish();
-    list.reserve(int(opening.size()));
-    for (const TJournalRecord& r : opening) {
-        list.append(r);
-        dates.push_back(r.Data);
-    }
-    // In the order SortJournal gives, and laid out in memory in that order, for the reports that walk it.
-    list.arrangeRecords(JournalOrder(std::move(dates)));
     return LoadResult::Loaded;
 }
 
