@@ -1,6 +1,9 @@
 #include "RegistryUnit.h"
 
+#include "FileUtil.h"
 #include "WebDeCoder.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,9 @@
 #include <QStringList>
 
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tarvel {
 
@@ -42,6 +48,21 @@ bool IniSettingsStore::openForRead(const QString& key) {
         return false;
     m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
     m_settings->beginGroup(key);
+    if (m_settings->status() == QSettings::FormatError) {
+        m_settings.reset();
+        // Written over by the defaults it would be lost: the user may want what it held.
+        const QString aside = m_fileName + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (fileutil::renameFile(m_fileName, aside))
+            m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается.\r\nОн сохранен как %2, "
+                                      "настройки установлены заново.")
+                           .arg(m_fileName, aside);
+        else
+            m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается, отложить его не удалось (%2).\r\n"
+                                      "Настройки установлены заново.")
+                           .arg(m_fileName, fileutil::errnoText());
+        return false;
+    }
     if (m_settings->status() != QSettings::NoError || m_settings->childKeys().isEmpty()) {
         m_settings.reset();
         return false;
@@ -49,8 +70,15 @@ bool IniSettingsStore::openForRead(const QString& key) {
     return true;
 }
 
+QString IniSettingsStore::takeNotice() { return std::exchange(m_notice, QString()); }
+
 bool IniSettingsStore::openForWrite(const QString& key) {
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
+    // Made private before anything is written into it; the settings' own rewrite keeps the permissions.
+    const QByteArray name = QFile::encodeName(m_fileName);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        ::close(fd);
     m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
     if (!m_settings->isWritable()) {
         m_settings.reset();
@@ -83,6 +111,8 @@ bool IniSettingsStore::close() {
     m_settings->sync();
     const bool ok = m_settings->status() == QSettings::NoError;
     m_settings.reset();
+    // Also for a file made by an older version with the usual 0644.
+    QFile::setPermissions(m_fileName, QFile::ReadOwner | QFile::WriteOwner);
     return ok;
 }
 
@@ -100,6 +130,14 @@ std::optional<QString> readInitialPassword(const QString& fileName) {
     if (line.isEmpty())
         return std::nullopt;
     return line;
+}
+
+QString initialPasswordMissingText(const QString& programDir) {
+    return QStringLiteral("Начальный пароль администратора не найден: он ожидается в файле %1 или %2.\r\n"
+                          "Вход администратора невозможен, пока этого файла нет; при появлении файла пароль будет "
+                          "взят из него при следующем запуске.")
+        .arg(programDir + QStringLiteral("/tarvel-admin-password"),
+             QStringLiteral("/etc/tarvel/tarvel-admin-password"));
 }
 
 bool WriteParams(SettingsStore& store, const TParamIni& p) {
@@ -120,15 +158,22 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
     const TDateTime dayStart = dateToDateTime(today);
     const TDateTime dayEnd = dayStart + kEndOfDay;
 
+    const auto takeInitialPassword = [&] {
+        if (const auto initial = initialPassword ? initialPassword() : std::nullopt)
+            p.AdminPassword = HashPassword(*initial);
+        return !p.AdminPassword.isEmpty();
+    };
+    const auto tell = [&](const QString& text) {
+        out.notice += (out.notice.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + text;
+    };
+
     if (!store.openForRead(kSettingsKey)) {
+        tell(store.takeNotice());
         p.WorkStart = p.ReportStart = dayStart;
         p.WorkEnd = p.ReportEnd = dayEnd;
         p.DataDir = kDefaultDataDir;
-        if (const auto initial = initialPassword ? initialPassword() : std::nullopt)
-            p.AdminPassword = HashPassword(*initial);
-        if (p.AdminPassword.isEmpty())
-            out.notice = QStringLiteral("Начальный пароль администратора не найден.\r\n"
-                                        "Вход администратора невозможен, пока пароль не будет установлен.");
+        if (!takeInitialPassword())
+            tell(initialPasswordMissingText(QCoreApplication::applicationDirPath()));
         WriteParams(store, p);
         return out;
     }
@@ -160,11 +205,19 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
             stored = verifier;
     }
     p.AdminPassword = stored;
+    // A first start without the initial password file must not lose administrator mode for good.
+    bool passwordFound = false;
+    if (p.AdminPassword.isEmpty()) {
+        passwordFound = takeInitialPassword();
+        if (!passwordFound)
+            tell(initialPasswordMissingText(QCoreApplication::applicationDirPath()));
+    }
 
-    if (!repaired.isEmpty()) {
-        out.notice = QStringLiteral("Настройки периодов были повреждены: %1 %2 на сегодняшний день.")
-                         .arg(repaired.join(QStringLiteral(" и ")),
-                              repaired.size() > 1 ? QStringLiteral("установлены") : QStringLiteral("установлен"));
+    if (!repaired.isEmpty() || passwordFound) {
+        if (!repaired.isEmpty())
+            tell(QStringLiteral("Настройки периодов были повреждены: %1 %2 на сегодняшний день.")
+                     .arg(repaired.join(QStringLiteral(" и ")),
+                          repaired.size() > 1 ? QStringLiteral("установлены") : QStringLiteral("установлен")));
         WriteParams(store, p);
     } else if (percentForm && store.openForWrite(kSettingsKey)) {
         store.writeString(QStringLiteral("Param4"), p.AdminPassword);

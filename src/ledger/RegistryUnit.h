@@ -36,11 +36,15 @@ public:
     virtual void writeString(const QString& name, const QString& value) = 0;
     // Ends the use of the key; false when what was written could not be stored.
     virtual bool close() = 0;
+    // What the user must be told of the store itself (a damaged file kept aside), once; else empty.
+    virtual QString takeNotice() { return QString(); }
 };
 
 // The store of this machine: an INI file, the settings under the group kSettingsKey.
 class IniSettingsStore : public SettingsStore {
 public:
+    // The file holds the password verifier: it is kept readable by its owner only. A file that cannot be
+    // parsed is no first run: openForRead keeps it aside as fileName + ".damaged" and says so once.
     explicit IniSettingsStore(const QString& fileName);
     // The user's configuration directory: ~/.config/Morvane/Tarvel.ini
     static QString defaultFileName();
@@ -52,9 +56,11 @@ public:
     void writeBinary8(const QString& name, const QByteArray& value) override;
     void writeString(const QString& name, const QString& value) override;
     bool close() override;
+    QString takeNotice() override;
 
 private:
     QString m_fileName;
+    QString m_notice;
     std::unique_ptr<QSettings> m_settings;
 };
 
@@ -63,6 +69,8 @@ private:
 QString initialPasswordFileName(const QString& programDir);
 // The first line of that file, or nothing when it cannot be read.
 std::optional<QString> readInitialPassword(const QString& fileName);
+// Told while there is no verifier: where the initial password file is expected.
+QString initialPasswordMissingText(const QString& programDir);
 
 using InitialPasswordSource = std::function<std::optional<QString>()>;
 
@@ -74,7 +82,8 @@ struct ReadParamsOutcome {
 
 // Reads the six values; on the first run makes the defaults for `today` and writes them. An older
 // percent-encoded password is rewritten at once in hash form; a damaged date value gets the first-run
-// default of its period and the repaired record is written back.
+// default of its period and the repaired record is written back. While the stored verifier is empty the
+// initial password is looked for at every start, and stored once it is found.
 ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword);
 // Writes all six values, creating the key when missing; false when they could not be stored.
 bool WriteParams(SettingsStore& store, const TParamIni& params);

@@ -3,11 +3,16 @@
 
 #include "TestUtil.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace tarvel;
 
@@ -40,6 +45,9 @@ private Q_SLOTS:
     void passwordVerification();
     void percentDecode_data();
     void percentDecode();
+    void settingsFileIsPrivate();
+    void damagedFileKeptAside();
+    void initialPasswordFoundOnALaterStart();
 
 private:
     QVariant stored(const QString& name) {
@@ -204,6 +212,54 @@ void TestSettings::percentDecode() {
     QFETCH(QString, in);
     QFETCH(QString, out);
     QCOMPARE(PercentDecode(in), out);
+}
+
+void TestSettings::settingsFileIsPrivate() {
+    // It holds the password verifier: no other user may read it, whatever the umask.
+    const mode_t old = ::umask(022);
+    IniSettingsStore store(m_file);
+    ReadParams(store, kToday, initial);
+    ::umask(old);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(m_file).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+}
+
+void TestSettings::damagedFileKeptAside() {
+    QVERIFY(QDir().mkpath(QFileInfo(m_file).absolutePath()));
+    const QByteArray damaged("[Software\nParam1 without a value\n\xFF\xFE");
+    testutil::writeFile(m_file, damaged);
+    IniSettingsStore store(m_file);
+    const ReadParamsOutcome r = ReadParams(store, kToday, initial);
+    QCOMPARE(r.notice, QStringLiteral("Файл настроек %1 поврежден и не читается.\r\nОн сохранен как %1.damaged, "
+                                      "настройки установлены заново.")
+                           .arg(m_file));
+    QCOMPARE(testutil::readFile(m_file + QStringLiteral(".damaged")), damaged);
+    QCOMPARE(r.params.DataDir, QStringLiteral("Data/"));
+    QVERIFY(VerifyPassword(r.params.AdminPassword, kInitial));
+    // Told once: the next start reads the new file.
+    const ReadParamsOutcome again = ReadParams(store, kToday, initial);
+    QVERIFY(again.notice.isEmpty());
+    QCOMPARE(again.params.AdminPassword, r.params.AdminPassword);
+}
+
+void TestSettings::initialPasswordFoundOnALaterStart() {
+    IniSettingsStore store(m_file);
+    const auto none = [] { return std::optional<QString>(); };
+    const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/tarvel-admin-password");
+    for (int start = 0; start < 2; ++start) {
+        const ReadParamsOutcome r = ReadParams(store, kToday, none);
+        QVERIFY(r.params.AdminPassword.isEmpty());
+        QVERIFY2(r.notice.contains(expected), qPrintable(r.notice));
+    }
+    // The file appears: the next start takes it and stores the verifier.
+    const ReadParamsOutcome found = ReadParams(store, kToday, initial);
+    QVERIFY(found.notice.isEmpty());
+    QVERIFY(VerifyPassword(found.params.AdminPassword, kInitial));
+    QCOMPARE(stored(QStringLiteral("Param4")).toString(), found.params.AdminPassword);
+    // Once there is a verifier the file is not read again.
+    const ReadParamsOutcome later = ReadParams(store, kToday, [] { return std::optional<QString>(QStringLiteral("другой")); });
+    QCOMPARE(later.params.AdminPassword, found.params.AdminPassword);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
