@@ -80,10 +80,12 @@ int postCommand(const QStringList& args) {
         return refuse(QStringLiteral("Не указано имя оператора!"));
     // What the fields of the windows would not take in: nothing is cut without a word.
     for (const auto& [name, text, capacity] :
-         {std::tuple{"user", user, kUserCapacity}, std::tuple{"doc", options.value(QStringLiteral("doc")), kDocCapacity},
+         {std::tuple{"user", user, kUserCapacity},
+          std::tuple{"doc", options.value(QStringLiteral("doc")), kDocCapacity},
           std::tuple{"comment", options.value(QStringLiteral("comment")), kCommentCapacity}}) {
         if (text.size() > capacity)
-            return refuse(QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(QLatin1String(name)).arg(capacity).arg(text));
+            return refuse(
+                QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(QLatin1String(name)).arg(capacity).arg(text));
     }
     if (user == kCarryForwardUser)
         return refuse(QStringLiteral("Имя оператора «%1» отведено для записей переноса остатков!").arg(user));

@@ -25,35 +25,60 @@ void TestPostingRules::storableTextsAndAmounts_data() {
     QTest::addColumn<QString>("sum");
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("message");
-    const QString limit = QStringLiteral("\r\nЖурнал хранит до копейки суммы не больше 8\u00A0589\u00A0934\u00A0591,99.");
+    const QString limit =
+        QStringLiteral("\r\nЖурнал хранит до копейки суммы не больше 8\u00A0589\u00A0934\u00A0591,99.");
     const int none = PostingCheck::None;
     const int sumFails = PostingCheck::SumNotExact;
-    QTest::newRow("largest amount") << "" << "" << "8589934591,99" << none << "";
-    QTest::newRow("largest negative amount") << "" << "" << "-8589934591,99" << none << "";
-    QTest::newRow("rounds to the largest") << "" << "" << "8589934591,994" << none << "";
-    QTest::newRow("first amount too large") << "" << "" << "8589934592" << sumFails
-                                            << QStringLiteral("Сумма 8589934592 не может быть сохранена точно!") + limit;
-    QTest::newRow("rounds past the largest") << "" << "" << "-8589934591,995" << sumFails
-                                             << QStringLiteral("Сумма -8589934591,995 не может быть сохранена точно!") +
-                                                    limit;
-    QTest::newRow("cents lost") << "" << "" << "9999999999,99" << sumFails
+    QTest::newRow("largest amount") << ""
+                                    << ""
+                                    << "8589934591,99" << none << "";
+    QTest::newRow("largest negative amount") << ""
+                                             << ""
+                                             << "-8589934591,99" << none << "";
+    QTest::newRow("rounds to the largest") << ""
+                                           << ""
+                                           << "8589934591,994" << none << "";
+    QTest::newRow("first amount too large")
+        << ""
+        << ""
+        << "8589934592" << sumFails << QStringLiteral("Сумма 8589934592 не может быть сохранена точно!") + limit;
+    QTest::newRow("rounds past the largest")
+        << ""
+        << ""
+        << "-8589934591,995" << sumFails
+        << QStringLiteral("Сумма -8589934591,995 не может быть сохранена точно!") + limit;
+    QTest::newRow("cents lost") << ""
+                                << ""
+                                << "9999999999,99" << sumFails
                                 << QStringLiteral("Сумма 9999999999,99 не может быть сохранена точно!") + limit;
-    QTest::newRow("overflow of two") << "" << "" << "100000000000000000000000000000000000000" << sumFails
+    QTest::newRow("overflow of two") << ""
+                                     << ""
+                                     << "100000000000000000000000000000000000000" << sumFails
                                      << QStringLiteral("Сумма 100000000000000000000000000000000000000 не может быть "
                                                        "сохранена точно!") +
                                             limit;
-    QTest::newRow("pasted document number") << "№ 5 — Gdańsk" << "" << "1" << int(PostingCheck::NumDocNotStorable)
+    QTest::newRow("pasted document number") << "№ 5 — Gdańsk"
+                                            << ""
+                                            << "1" << int(PostingCheck::NumDocNotStorable)
                                             << "В поле «Документ» есть знаки, которых нет в кодировке Windows-1251!"
                                                "\r\nЗапись не сохранена.";
-    QTest::newRow("emoji in comment") << "" << "оплата 😀" << "1" << int(PostingCheck::CommentNotStorable)
+    QTest::newRow("emoji in comment") << ""
+                                      << "оплата 😀"
+                                      << "1" << int(PostingCheck::CommentNotStorable)
                                       << "В поле «Комментарий» есть знаки, которых нет в кодировке Windows-1251!"
                                          "\r\nЗапись не сохранена.";
-    QTest::newRow("escape in comment") << "" << "a\x1b[2J" << "1" << int(PostingCheck::CommentNotStorable)
+    QTest::newRow("escape in comment") << ""
+                                       << "a\x1b[2J"
+                                       << "1" << int(PostingCheck::CommentNotStorable)
                                        << "В поле «Комментарий» есть управляющие знаки!\r\nЗапись не сохранена.";
-    QTest::newRow("line end in document number") << "1\n2" << "" << "1" << int(PostingCheck::NumDocNotStorable)
+    QTest::newRow("line end in document number") << "1\n2"
+                                                 << ""
+                                                 << "1" << int(PostingCheck::NumDocNotStorable)
                                                  << "В поле «Документ» есть управляющие знаки!\r\nЗапись не сохранена.";
     // The texts are checked before the amount is read.
-    QTest::newRow("text before amount") << "\a" << "" << "x" << int(PostingCheck::NumDocNotStorable)
+    QTest::newRow("text before amount") << "\a"
+                                        << ""
+                                        << "x" << int(PostingCheck::NumDocNotStorable)
                                         << "В поле «Документ» есть управляющие знаки!\r\nЗапись не сохранена.";
 }
 

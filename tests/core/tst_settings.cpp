@@ -258,7 +258,8 @@ void TestSettings::initialPasswordFoundOnALaterStart() {
     QVERIFY(VerifyPassword(found.params.AdminPassword, kInitial));
     QCOMPARE(stored(QStringLiteral("Param4")).toString(), found.params.AdminPassword);
     // Once there is a verifier the file is not read again.
-    const ReadParamsOutcome later = ReadParams(store, kToday, [] { return std::optional<QString>(QStringLiteral("другой")); });
+    const ReadParamsOutcome later =
+        ReadParams(store, kToday, [] { return std::optional<QString>(QStringLiteral("другой")); });
     QCOMPARE(later.params.AdminPassword, found.params.AdminPassword);
 }
 
