@@ -187,17 +187,8 @@ void TfmPeriod::BitBtn1Click() {
     m_session.ReportStart = tarvel::dateToDateTime(reportStart);
     m_session.ReportEnd = tarvel::dateToDateTime(reportEnd) + tarvel::kEndOfDay;
 
-    if (m_session.Settings) {
-        tarvel::TParamIni params;
-        params.WorkStart = m_session.WorkStart;
-        params.WorkEnd = m_session.WorkEnd;
-        params.DataDir = m_session.DataDir;
-        params.AdminPassword = m_session.AdminPassword;
-        params.ReportStart = m_session.ReportStart;
-        params.ReportEnd = m_session.ReportEnd;
-        if (!tarvel::WriteParams(*m_session.Settings, params))
-            m_dialogs.error(kNotStored);
-    }
+    if (m_session.Settings && !tarvel::WriteParams(*m_session.Settings, m_session.params()))
+        m_dialogs.error(kNotStored);
 
     emit periodLabelChanged(periodText(m_session));
 

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "ledger/JournalList.h"
+#include "ledger/RegistryUnit.h"
 #include "ledger/Types.h"
 
 #include <QDateTime>
 #include <QStringList>
 
 #include <functional>
-
-namespace tarvel {
-class SettingsStore;
-}
 
 // The state shared by the windows and routines for one run. main() makes one; a test makes its own.
 class Session {
@@ -48,6 +45,18 @@ public:
     QDate today() const { return clock().date(); }
 
     QString journalPath() const { return DataDir + JournalFileName; }
+
+    // The six settings as this run holds them, for WriteParams.
+    tarvel::TParamIni params() const {
+        tarvel::TParamIni p;
+        p.WorkStart = WorkStart;
+        p.WorkEnd = WorkEnd;
+        p.DataDir = DataDir;
+        p.AdminPassword = AdminPassword;
+        p.ReportStart = ReportStart;
+        p.ReportEnd = ReportEnd;
+        return p;
+    }
     QString planCountPath() const { return DataDir + PlanCountFileName; }
     QString analitPlanPath() const { return DataDir + AnalitPlanFileName; }
 };

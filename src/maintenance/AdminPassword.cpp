@@ -29,14 +29,7 @@ PasswordStore storeAdminPassword(Session& session, const QString& password) {
     session.AdminPassword = verifier;
     if (!session.Settings)
         return PasswordStore::RunOnly;
-    TParamIni params;
-    params.WorkStart = session.WorkStart;
-    params.WorkEnd = session.WorkEnd;
-    params.DataDir = session.DataDir;
-    params.AdminPassword = verifier;
-    params.ReportStart = session.ReportStart;
-    params.ReportEnd = session.ReportEnd;
-    return WriteParams(*session.Settings, params) ? PasswordStore::Stored : PasswordStore::RunOnly;
+    return WriteParams(*session.Settings, session.params()) ? PasswordStore::Stored : PasswordStore::RunOnly;
 }
 
 } // namespace tarvel

@@ -121,18 +121,9 @@ QStringList OpenDatabase(Session& session, const QString& chosenFile) {
     }
     SortAnalitPlan(session.AnalitPlanList);
 
-    if (session.Settings) {
-        TParamIni params;
-        params.WorkStart = session.WorkStart;
-        params.WorkEnd = session.WorkEnd;
-        params.DataDir = session.DataDir;
-        params.AdminPassword = session.AdminPassword;
-        params.ReportStart = session.ReportStart;
-        params.ReportEnd = session.ReportEnd;
-        if (!WriteParams(*session.Settings, params))
-            problems << QStringLiteral("Не удалось сохранить настройки!\r\n"
-                                       "Каталог данных действует только до выхода из программы.");
-    }
+    if (session.Settings && !WriteParams(*session.Settings, session.params()))
+        problems << QStringLiteral("Не удалось сохранить настройки!\r\n"
+                                   "Каталог данных действует только до выхода из программы.");
     return problems;
 }
 
