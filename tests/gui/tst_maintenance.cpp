@@ -175,6 +175,27 @@ private slots:
         QVERIFY(!QFileInfo::exists(data() + QStringLiteral("Closed")));
     }
 
+    // A closing that cannot write says which file and why, and leaves the journal as it was.
+    void closingFailureIsTold() {
+        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 100})});
+        testutil::writeFile(data() + QStringLiteral("Closed"), "not a folder");
+        const QByteArray before = testutil::readFile(journal());
+        whenShown(QStringLiteral("fmPeriod"), [](QWidget* w) {
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        });
+        whenShown(QStringLiteral("fmClosedPeriodNumDoc"), [](QWidget* w) {
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbOK")), Qt::LeftButton);
+        });
+        menu().mmClosePeriod->trigger();
+        QCOMPARE(f->dialogs.entries.size(), 3);
+        const ScriptedDialogs::Entry& told = f->dialogs.entries.at(2);
+        QCOMPARE(told.kind, Kind::Error);
+        QVERIFY2(told.text.startsWith(QStringLiteral("Не удается создать папку ") + data() + QStringLiteral("Closed/: ")),
+                 qPrintable(told.text));
+        QVERIFY(told.text.endsWith(QStringLiteral("\r\nПериод не закрыт, журнал не изменен.")));
+        QCOMPARE(testutil::readFile(journal()), before);
+    }
+
     void registerAndBack() {
         TJournalRecord carried = record({.date = QStringLiteral("05.03.2024"), .debet = 50, .sum = 1,
                                          .id = QStringLiteral("{CARRIED}"), .user = QStringLiteral("±"), .deleted = true});
