@@ -28,10 +28,13 @@ struct OfficeJournal {
     int accounts = 500;
     int counterparties = 300;
     int deletedOneIn = 50;
+    int carryForwardOneIn = 0; // every n-th posting a carry-forward record of period closing; 0: none
     unsigned seed = 20250101;
 };
 
-inline int accountNumber(int index) { return 10 + index * 13; }
+inline int accountNumber(int index) {
+    return 10 + index * 13;
+}
 
 inline QStringList chartLines(const OfficeJournal& shape) {
     QStringList lines;
@@ -48,8 +51,7 @@ inline QStringList counterpartyLines(const OfficeJournal& shape) {
 }
 
 // Calls sink(record) for every posting, in file order.
-template <class Sink>
-void generateOfficeJournal(const OfficeJournal& shape, Sink sink) {
+template <class Sink> void generateOfficeJournal(const OfficeJournal& shape, Sink sink) {
     std::mt19937_64 random(shape.seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto account = [&] {
@@ -89,7 +91,13 @@ void generateOfficeJournal(const OfficeJournal& shape, Sink sink) {
         r.setSum(Real48::fromDouble(std::round(roubles * 100.0) / 100.0));
         r.ID.setBytes(QByteArray("{00000000-0000-0000-0000-") + QByteArray::number(i).rightJustified(12, '0') + '}');
         r.IfDel = random() % std::uint64_t(shape.deletedOneIn) == 0 ? 1 : 0;
-        sink(r);
+        if (shape.carryForwardOneIn > 0 && i % shape.carryForwardOneIn == 0) {
+            TJournalRecord carried = r;
+            carried.User.setText(tarvel::kCarryForwardUser);
+            sink(carried);
+        } else {
+            sink(r);
+        }
     }
 }
 

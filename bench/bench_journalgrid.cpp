@@ -1,5 +1,7 @@
 // The journal table: filling it from a million-record list against a plain pass over the list, scrolling
 // to its end, and the program's start up to the name prompt against loading the journal alone.
+#include "NoDialogs.h"
+#include "OfficeJournal.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
@@ -9,7 +11,6 @@
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/WebDeCoder.h"
-#include "NoDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,49 +26,62 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
 
-constexpr int kRecords = 1'000'000;
-constexpr int kDays = 1000; // a thousand postings a day
-constexpr int kReportDays = 100;
-
-TDateTime firstDay() { return tarvel::dateToDateTime(QDate(2022, 1, 1)); }
-
-// Postings over a thousand days in date order, one in fifty deleted, a few carry-forward records.
-TJournalRecord posting(int i, std::mt19937& random) {
-    TJournalRecord r = TJournalRecord::zero();
-    r.Data = firstDay() + double(i) * kDays / kRecords;
-    r.Debet = quint16(1 + random() % 99);
-    r.Credit = quint16(1 + random() % 99);
-    r.AnalitDebet = quint16(random() % 3 == 0 ? 0 : random() % 400);
-    r.setSum(Real48::fromDouble(double(random() % 1000000) / 100.0));
-    r.NumDoc.setBytes(QByteArray::number(i));
-    r.Comment.setText(QStringLiteral("Оплата поставщику по счету"));
-    r.ID.setBytes(QByteArray("{00000000-0000-0000-0000-") + QByteArray::number(i).rightJustified(12, '0') + '}');
-    r.User.setText(i % 5000 == 0 ? tarvel::kCarryForwardUser : QStringLiteral("Иванов"));
-    r.IfDel = random() % 50 == 0 ? 1 : 0;
-    return r;
+// An office's journal of a million postings, a carry-forward record now and then.
+bench::OfficeJournal shape() {
+    bench::OfficeJournal shape;
+    shape.carryForwardOneIn = 5000;
+    return shape;
 }
 
-// The reporting period: the hundred days from day 450, a tenth of the list.
+TDateTime firstDay() {
+    return tarvel::dateToDateTime(shape().firstDay);
+}
+
+// The working period is the whole journal; the reporting period forty days from day 180, a tenth of it.
 void setPeriods(Session& s) {
     s.WorkStart = firstDay();
-    s.WorkEnd = firstDay() + kDays - 1 + tarvel::kEndOfDay;
-    s.ReportStart = firstDay() + 450;
-    s.ReportEnd = firstDay() + 450 + kReportDays - 1 + tarvel::kEndOfDay;
+    s.WorkEnd = firstDay() + shape().days - 1 + tarvel::kEndOfDay;
+    s.ReportStart = firstDay() + 180;
+    s.ReportEnd = firstDay() + 180 + 40 - 1 + tarvel::kEndOfDay;
 }
 
+// A million-record journal file and the settings that point at it.
+struct StartFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<tarvel::IniSettingsStore> store;
+    QString dataDir;
+
+    StartFixture() {
+        dataDir = dir.path() + QStringLiteral("/Data/");
+        QDir().mkpath(dataDir);
+        bench::writeOfficeJournal(dataDir + tarvel::kJournalFileName, shape());
+        store = std::make_unique<tarvel::IniSettingsStore>(dir.filePath(QStringLiteral("Tarvel.ini")));
+        Session s;
+        setPeriods(s);
+        tarvel::TParamIni p{s.WorkStart,   s.WorkEnd,  dataDir, tarvel::HashPassword(QStringLiteral("x")),
+                            s.ReportStart, s.ReportEnd};
+        tarvel::WriteParams(*store, p);
+    }
+    static StartFixture& get() {
+        static StartFixture f;
+        return f;
+    }
+};
+
+// The list as the program loads it.
 Session& listSession() {
     static Session* s = [] {
         auto* session = new Session;
         setPeriods(*session);
-        std::mt19937 random(7);
-        session->JournalList.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i)
-            session->JournalList.append(posting(i, random));
+        NoDialogs dialogs;
+        if (tarvel::LoadJournal(session->JournalList, StartFixture::get().dataDir + tarvel::kJournalFileName,
+                                session->WorkStart, session->WorkEnd, tarvel::LoadMode::Live,
+                                dialogs) != tarvel::LoadResult::Loaded)
+            std::abort();
         return session;
     }();
     return *s;
@@ -126,42 +140,6 @@ void BM_ScrollToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond);
 
-// A million-record journal file and the settings that point at it.
-struct StartFixture {
-    QTemporaryDir dir;
-    std::unique_ptr<tarvel::IniSettingsStore> store;
-    QString dataDir;
-
-    StartFixture() {
-        dataDir = dir.path() + QStringLiteral("/Data/");
-        QDir().mkpath(dataDir);
-        QFile f(dataDir + tarvel::kJournalFileName);
-        if (!f.open(QIODevice::WriteOnly))
-            std::abort();
-        std::mt19937 random(11);
-        std::vector<TJournalRecord> chunk;
-        chunk.reserve(65536);
-        for (int i = 0; i < kRecords; ++i) {
-            chunk.push_back(posting(i, random));
-            if (chunk.size() == chunk.capacity() || i == kRecords - 1) {
-                f.write(reinterpret_cast<const char*>(chunk.data()), qint64(chunk.size() * sizeof(TJournalRecord)));
-                chunk.clear();
-            }
-        }
-        f.close();
-        store = std::make_unique<tarvel::IniSettingsStore>(dir.filePath(QStringLiteral("Tarvel.ini")));
-        Session s;
-        setPeriods(s);
-        tarvel::TParamIni p{s.WorkStart, s.WorkEnd, dataDir, tarvel::HashPassword(QStringLiteral("x")),
-                            s.ReportStart, s.ReportEnd};
-        tarvel::WriteParams(*store, p);
-    }
-    static StartFixture& get() {
-        static StartFixture f;
-        return f;
-    }
-};
-
 void BM_LoadJournal(benchmark::State& state) {
     StartFixture& f = StartFixture::get();
     Session s;
@@ -183,7 +161,7 @@ void BM_StartUpToNamePrompt(benchmark::State& state) {
     for (auto _ : state) {
         Session s;
         s.Settings = f.store.get();
-        s.clock = [] { return QDateTime(QDate(2023, 5, 1), QTime(12, 0)); };
+        s.clock = [] { return QDateTime(QDate(2025, 5, 1), QTime(12, 0)); };
         TfmMain main(s, dialogs, [] { return std::nullopt; });
         main.FormCreate();
         state.PauseTiming();

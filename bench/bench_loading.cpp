@@ -1,10 +1,11 @@
 // Journal loading on a million-record journal: against a plain read of the file, its peak memory against
 // the file's size, and the journal sort against std::sort of the same pointers.
+#include "NoDialogs.h"
+#include "OfficeJournal.h"
 #include "ledger/JournalList.h"
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
-#include "NoDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <new>
-#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -47,31 +47,58 @@ void uncounted(void* p) {
 }
 } // namespace
 
-void* operator new(size_t size) { return counted(size); }
-void* operator new[](size_t size) { return counted(size); }
-void* operator new(size_t size, std::align_val_t a) { return counted(size, size_t(a)); }
-void* operator new[](size_t size, std::align_val_t a) { return counted(size, size_t(a)); }
-void operator delete(void* p) noexcept { uncounted(p); }
-void operator delete[](void* p) noexcept { uncounted(p); }
-void operator delete(void* p, size_t) noexcept { uncounted(p); }
-void operator delete[](void* p, size_t) noexcept { uncounted(p); }
-void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { uncounted(p); }
+void* operator new(size_t size) {
+    return counted(size);
+}
+void* operator new[](size_t size) {
+    return counted(size);
+}
+void* operator new(size_t size, std::align_val_t a) {
+    return counted(size, size_t(a));
+}
+void* operator new[](size_t size, std::align_val_t a) {
+    return counted(size, size_t(a));
+}
+void operator delete(void* p) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p) noexcept {
+    uncounted(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    uncounted(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    uncounted(p);
+}
+void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    uncounted(p);
+}
+void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    uncounted(p);
+}
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRecords = 1'000'000;
-constexpr int kGroups = 150'000;
+constexpr int kOpenings = 75'000;
 
-TDateTime workStart() { return tarvel::dateToDateTime(QDate(2025, 1, 1)); }
-TDateTime workEnd() { return tarvel::dateToDateTime(QDate(2025, 12, 31)) + tarvel::kEndOfDay; }
+TDateTime workStart() {
+    return tarvel::dateToDateTime(QDate(2025, 1, 1));
+}
+TDateTime workEnd() {
+    return tarvel::dateToDateTime(QDate(2025, 12, 31)) + tarvel::kEndOfDay;
+}
 
-// Four years of postings in the order they were made: the first three before the working period (two
-// thirds of the file), now and then an edit of an older posting, one in fifty deleted.
+// An office's journal of a million postings: December 2024 before the working year 2025, documents
+// entered late now and then, one in fifty postings deleted.
 struct Fixture {
     QTemporaryDir dir;
     QString path;
@@ -79,48 +106,10 @@ struct Fixture {
 
     Fixture() {
         path = dir.filePath(QStringLiteral("Journal.zelt"));
-        std::mt19937 random(20250101);
-        struct Key {
-            quint16 d, ad, c, ac;
-        };
-        std::vector<Key> keys(kGroups);
-        for (Key& k : keys)
-            k = {quint16(1 + random() % 999), quint16(random() % 400), quint16(1 + random() % 999),
-                 quint16(random() % 400)};
-        const double first = tarvel::dateToDateTime(QDate(2022, 1, 1));
-        const double before = workStart() - first;
-        TJournalRecord r = TJournalRecord::zero();
-        r.Comment.setText(QStringLiteral("Оплата поставщику по счету"));
-        r.User.setText(QStringLiteral("Иванов"));
-        std::vector<TJournalRecord> chunk;
-        chunk.reserve(65536);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            std::abort();
-        for (int i = 0; i < kRecords; ++i) {
-            // Two thirds spread over the years before, the last third over the working year.
-            const double t = i < kRecords / 3 * 2 ? first + before * i / (kRecords / 3 * 2)
-                                                  : workStart() + 365.0 * (i - kRecords / 3 * 2) / (kRecords / 3 + 1);
-            r.Data = (random() % 100 == 0) ? t - double(random() % 60) : t;
-            const Key& k = keys[random() % keys.size()];
-            r.Debet = k.d;
-            r.AnalitDebet = k.ad;
-            r.Credit = k.c;
-            r.AnalitCredit = k.ac;
-            r.setSum(Real48::fromDouble(double(random() % 1000000) / 100.0 - 2000.0));
-            r.NumDoc.setBytes(QByteArray::number(i));
-            r.ID.setBytes(QByteArray("{00000000-0000-0000-0000-") + QByteArray::number(i).rightJustified(12, '0') +
-                          '}');
-            r.IfDel = random() % 50 == 0 ? 1 : 0;
-            chunk.push_back(r);
-            if (chunk.size() == chunk.capacity() || i == kRecords - 1) {
-                f.write(reinterpret_cast<const char*>(chunk.data()), qint64(chunk.size() * sizeof(TJournalRecord)));
-                chunk.clear();
-            }
-        }
-        f.close();
-        size = QFile(path).size();
+        size = bench::writeOfficeJournal(path, shape);
     }
+
+    const bench::OfficeJournal shape;
 };
 
 Fixture& fixture() {
@@ -141,7 +130,9 @@ size_t readAndDecode(const QString& path) {
     return records.size();
 }
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void BM_LoadJournalAgainstPlainRead(benchmark::State& state) {
     Fixture& f = fixture();
@@ -182,7 +173,7 @@ void BM_LoadJournalPeakMemory(benchmark::State& state) {
         tarvel::LoadJournal(list, f.path, 0.0, workEnd(), tarvel::LoadMode::All, dialogs);
         held = g_liveBytes.load() - before;
         ratio = double(g_peakBytes.load() - before) / double(f.size);
-        if (list.count() != kRecords)
+        if (list.count() != f.shape.postings)
             state.SkipWithError("not every record was loaded");
     }
     state.counters["peak_over_file"] = ratio;
@@ -191,22 +182,20 @@ void BM_LoadJournalPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJournalPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The list as a load leaves it: opening records first, then the postings, mostly ascending.
+// An office's postings in the order they were entered, after a block of opening records that all
+// bear the same date.
 void BM_SortJournalAgainstStdSort(benchmark::State& state) {
-    std::mt19937 random(7);
+    const bench::OfficeJournal shape;
     TJournalList list;
-    list.reserve(kRecords);
-    const int openings = kGroups;
-    TJournalRecord r = TJournalRecord::zero();
-    for (int i = 0; i < kRecords; ++i) {
-        if (i < openings) {
-            r.Data = workStart() - 1;
-        } else {
-            const double t = workStart() + 365.0 * (i - openings) / (kRecords - openings);
-            r.Data = random() % 100 == 0 ? t - double(random() % 30) : t;
-        }
-        list.append(r);
-    }
+    list.reserve(kOpenings + shape.postings);
+    TJournalRecord opening = TJournalRecord::zero();
+    opening.Data = workStart() - 1;
+    for (int i = 0; i < kOpenings; ++i)
+        list.append(opening);
+    bench::generateOfficeJournal(shape, [&](const TJournalRecord& r) {
+        if (r.Data >= workStart())
+            list.append(r);
+    });
     const std::vector<TJournalRecord*> journalOrder = list.items();
     double ours = 0, library = 0;
     for (auto _ : state) {
