@@ -8,7 +8,7 @@
 
 using namespace tarvel;
 
-// The checks that both the posting window and `tarvel-cli post` make after the Part's own: texts the
+// The checks that both the posting window and `tarvel-cli post` make after the posting window's first checks: texts the
 // journal could not store as they stand, and amounts it could not keep to the cent.
 class TestPostingRules : public QObject {
     Q_OBJECT
