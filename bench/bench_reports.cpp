@@ -82,11 +82,6 @@ void onePass() {
     benchmark::DoNotOptimize(sums);
 }
 
-double passSeconds() {
-    static const double s = seconds(onePass, 10);
-    return s;
-}
-
 // What writing the listed rows costs by itself: the posting columns and three amounts a row.
 double formatSeconds(const std::function<bool(const TJournalRecord&)>& listed) {
     const Data& d = data();
@@ -110,27 +105,28 @@ double formatSeconds(const std::function<bool(const TJournalRecord&)>& listed) {
     });
 }
 
+// The report and one pass are timed in turn in every iteration, so that a busy machine slows both
+// alike; the ratio is taken between the fastest of each.
 void run(const char* name, benchmark::State& state, const std::function<tarvel::ReportResult()>& build,
          double format) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const double pass = passSeconds();
-    double total = 0;
+    double pass = 1e30, best = 1e30;
     qsizetype rows = 0;
     for (auto _ : state) {
+        pass = std::min(pass, seconds(onePass, 1));
         const auto t0 = std::chrono::steady_clock::now();
         const tarvel::ReportResult r = build();
         const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(t);
-        total += t;
+        best = std::min(best, t);
         rows = r.table.rows.size();
     }
-    const double perRun = total / double(state.iterations());
     state.counters["pass_ms"] = pass * 1000;
     state.counters["rows"] = double(rows);
-    state.counters["x_pass"] = perRun / pass;
-    state.counters["x_pass_net"] = (perRun - format) / pass;
+    state.counters["x_pass"] = best / pass;
+    state.counters["x_pass_net"] = (best - format) / pass;
     std::printf("%s / one pass over the loaded list: %.2f (%.2f without formatting its rows; at most 1.5)\n",
-                name, perRun / pass, (perRun - format) / pass);
+                name, best / pass, (best - format) / pass);
 }
 
 void BM_Pass(benchmark::State& state) {
