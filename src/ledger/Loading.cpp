@@ -160,8 +160,10 @@ bool placeRecords(int fd, TJournalList& list, const std::vector<std::uint32_t>& 
         }
         *list.at(int(place[k++])) = *r;
     }
+    if (reader.failed())
+        return false;
     *changed = k != dates.size();
-    return !reader.failed() && !*changed;
+    return !*changed;
 }
 
 } // namespace
