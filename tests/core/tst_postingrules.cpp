@@ -8,8 +8,8 @@
 
 using namespace tarvel;
 
-// The checks that both the posting window and `tarvel-cli post` make after the posting window's first checks: texts the
-// journal could not store as they stand, and amounts it could not keep to the cent.
+// The checks that both the posting window and `tarvel-cli post` make after the window's first ones: texts
+// the journal could not store as they stand, and amounts it could not keep to the cent.
 class TestPostingRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
