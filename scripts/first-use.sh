@@ -17,7 +17,12 @@ month=$(date +%Y-%m-01)
 start=$(date -d "$month -3 months" +%d.%m.%y)
 last=$(date -d "$month -1 month" +%d.%m.%y)
 end=$(date -d "$month +1 month -1 day" +%d.%m.%y)
-"$build/tarvel-cli" settings --work "$start" "$end" --report "$last" "$end" >/dev/null
+# The settings command's notices (such as a missing initial password) are said once, in the line below;
+# only a refusal is passed on.
+if ! notice=$("$build/tarvel-cli" settings --work "$start" "$end" --report "$last" "$end" 2>&1 >/dev/null); then
+    echo "$notice" >&2
+    exit 1
+fi
 password="$build/tarvel-admin-password"
 if [ -s "$password" ]; then
     where="начальный пароль администратора — в файле $password"
