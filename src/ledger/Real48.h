@@ -38,8 +38,12 @@ public:
 
 private:
     static Real48 add(Real48 a, Real48 b, bool negateB);
-    // Operands more than 23 binary places apart: the exact sum needs 128 bits and a rounding to 64.
+    // Operands of opposite signs more than 23 binary places apart: the exact difference needs 128 bits
+    // and a rounding to 64.
     static Real48 addFar(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative, bool sameSign);
+    // Operands of one sign: the larger significand at the top of a 64-bit word, the smaller shifted
+    // to it; the bits shifted out decide the rounding to 64 bits. Without branches on the gap.
+    static Real48 addSameSign(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative);
     // From an exponent e (value = significand * 2^e with the leading one at bit 63) and 64 bits.
     static Real48 round64(bool negative, int e, std::uint64_t significand);
     [[noreturn]] static void throwOverflow();
@@ -90,8 +94,10 @@ inline Real48 Real48::add(Real48 a, Real48 b, bool negateB) {
     const bool sameSign = ((hi ^ lo) >> 47 & 1) == 0;
     const std::uint64_t ma = (std::uint64_t(1) << 39) | ((hi >> 8) & mask39);
     const std::uint64_t mb = (std::uint64_t(1) << 39) | ((lo >> 8) & mask39);
+    if (sameSign)
+        return addSameSign(ma, mb, ea, d, negative);
     if (d <= 23) {
-        // Near magnitudes, the usual case: both fit one 64-bit word with the sum exact, so the 80-bit
+        // Near magnitudes of opposite signs: both fit one 64-bit word with the result exact, so the 80-bit
         // unit's rounding has nothing to do.
         const std::uint64_t big = ma << 23;
         const std::uint64_t small = mb << (23 - d);
@@ -102,4 +108,27 @@ inline Real48 Real48::add(Real48 a, Real48 b, bool negateB) {
         return round64(negative, 63 - lead + ea - 191, sum << lead);
     }
     return addFar(ma, mb, ea, d, negative, sameSign);
+}
+
+[[gnu::always_inline]] inline Real48 Real48::addSameSign(std::uint64_t ma, std::uint64_t mb, int ea, int d,
+                                                         bool negative) {
+    const std::uint64_t big = ma << 24;
+    // Below the word's last place k bits of the smaller one are cut off (none while d <= 24).
+    const int k = d <= 24 ? 0 : (d - 24 < 63 ? d - 24 : 63);
+    const std::uint64_t small = d <= 24 ? mb << (24 - d) : mb >> k;
+    std::uint64_t cut = mb & ((std::uint64_t(1) << k) - 1);
+    std::uint64_t half = (std::uint64_t(1) << k) >> 1 | std::uint64_t(k == 0);
+    std::uint64_t sig;
+    const bool carry = __builtin_add_overflow(big, small, &sig);
+    // A carry out of the word moves its last bit to the top of the cut.
+    const std::uint64_t out = sig & 1;
+    sig = carry ? (sig >> 1) | (std::uint64_t(1) << 63) : sig;
+    cut = carry ? (out << k) | cut : cut;
+    half = carry ? std::uint64_t(1) << k : half;
+    // To nearest, ties to even.
+    const bool up = (cut > half) | ((cut == half) & bool(sig & 1));
+    sig += up;
+    const bool wrap = up & (sig == 0);
+    sig |= std::uint64_t(wrap) << 63;
+    return round64(negative, ea - 129 + int(carry) + int(wrap), sig);
 }
