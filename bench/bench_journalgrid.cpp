@@ -5,7 +5,7 @@
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/RegistryUnit.h"

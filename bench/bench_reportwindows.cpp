@@ -5,7 +5,7 @@
 // times are printed at the end.
 #include "NoDialogs.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/Types.h"
 #include "reports/DCReportUnit.h"

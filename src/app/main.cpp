@@ -1,7 +1,7 @@
 #include "journal/MessageBoxDialogs.h"
 #include "journal/ProgramWindows.h"
 #include "journal/QtTranslations.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/RegistryUnit.h"
 

@@ -1,6 +1,6 @@
 #include "About.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "journal/WindowPlacement.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "CliCommands.h"
 #include "CliCommon.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
 #include "maintenance/Database.h"

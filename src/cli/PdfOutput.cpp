@@ -3,7 +3,7 @@
 #include "PdfOutput.h"
 
 #include "journal/Main.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "reference/AnalitPlanUnit.h"

@@ -3,7 +3,7 @@
 #include "CliCommon.h"
 
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"

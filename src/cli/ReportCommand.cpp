@@ -3,7 +3,7 @@
 #include "CliCommon.h"
 #include "PdfOutput.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"

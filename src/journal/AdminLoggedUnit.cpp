@@ -3,7 +3,7 @@
 #include "CodePageValidator.h"
 #include "DialogButtons.h"
 #include "LoggingUnit.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "CalendarUnit.h"
 
 #include "journal/DialogButtons.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "journal/WindowPlacement.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "journal/CodePageValidator.h"
 #include "journal/DialogButtons.h"
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"

@@ -1,6 +1,6 @@
 #include "JournalGridModel.h"
 
-#include "Session.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/TextCodec.h"
 

@@ -2,7 +2,7 @@
 
 #include "CodePageValidator.h"
 #include "DialogButtons.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "WindowPlacement.h"
 #include "ledger/WebDeCoder.h"
 

@@ -5,7 +5,7 @@
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "StringGrid.h"
 #include "ledger/Work.h"
 #include "reports/PrintCommand.h"

@@ -1,7 +1,7 @@
 // "Печать" of the journal window: the journal table as it stands on the screen.
 #include "Main.h"
 
-#include "Session.h"
+#include "ledger/Session.h"
 #include "reports/PrintCommand.h"
 
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PostingRules.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
 

@@ -5,7 +5,7 @@
 #include "journal/JournalReload.h"
 #include "journal/PeriodRules.h"
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "journal/WindowPlacement.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/UserDialogs.h"

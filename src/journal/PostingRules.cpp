@@ -1,6 +1,6 @@
 #include "PostingRules.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"

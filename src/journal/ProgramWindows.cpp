@@ -8,7 +8,7 @@
 #include "Main.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "WindowPlacement.h"
 #include "auxiliary/About.h"
 #include "auxiliary/AuxiliaryCommands.h"

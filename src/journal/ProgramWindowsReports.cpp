@@ -6,7 +6,7 @@
 #include "Main.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
-#include "Session.h"
+#include "ledger/Session.h"
 #include "WindowPlacement.h"
 #include "ledger/Loading.h"
 #include "reference/AnalitPlanUnit.h"

@@ -1,6 +1,6 @@
 #include "AdminPassword.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/WebDeCoder.h"
 

@@ -3,7 +3,7 @@
 #include "NewFile.h"
 #include "PeriodClosing.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/FileLock.h"
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"

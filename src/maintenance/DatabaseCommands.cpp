@@ -9,7 +9,7 @@
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "journal/CodePageValidator.h"
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "journal/WindowPlacement.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"

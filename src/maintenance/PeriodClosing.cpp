@@ -3,7 +3,7 @@
 #include "JournalRewrite.h"
 #include "NewFile.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
 #include "ledger/Work.h"

@@ -1,7 +1,7 @@
 #include "AnalitPlanUnit.h"
 
 #include "CorrectAnalitPlanUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "reference/ReferenceLists.h"
 
 using namespace tarvel;

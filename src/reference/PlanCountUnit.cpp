@@ -1,7 +1,7 @@
 #include "PlanCountUnit.h"
 
 #include "CorrectPlanCountUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "reference/ReferenceLists.h"
 
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 
 #include "ReferenceListWindow.h"
 #include "journal/DialogButtons.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceEdits.h"
 #include "reference/ReferenceLists.h"

@@ -1,7 +1,7 @@
 #include "ReferenceListWindow.h"
 
 #include "ReferenceEntryDialog.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceLists.h"
 #include "reports/PrintCommand.h"

@@ -1,7 +1,7 @@
 #include "AnalitPlanItemUnit.h"
 
 #include "AnalitReportUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "AnalitReportUnit.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include <QTableView>
 

@@ -1,6 +1,6 @@
 #include "CorReportUnit.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include <QTableView>
 

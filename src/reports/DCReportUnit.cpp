@@ -3,7 +3,7 @@
 #include "PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
 

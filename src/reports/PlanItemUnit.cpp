@@ -2,7 +2,7 @@
 
 #include "ReportUnit.h"
 #include "ScrollReportUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 
 #include <QCheckBox>

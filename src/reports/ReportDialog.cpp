@@ -1,7 +1,7 @@
 #include "ReportDialog.h"
 
 #include "journal/DialogButtons.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceEdits.h"

@@ -1,6 +1,6 @@
 #include "ReportUnit.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include <QTableView>
 

@@ -4,7 +4,7 @@
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "journal/ColumnWidths.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "journal/StringGrid.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "SCorrespUnit.h"
 
 #include "CorReportUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 
 #include <QCheckBox>

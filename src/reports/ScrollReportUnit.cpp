@@ -1,6 +1,6 @@
 #include "ScrollReportUnit.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include <QScrollBar>
 #include <QTableView>

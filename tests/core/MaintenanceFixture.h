@@ -4,7 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 
 #include "TestUtil.h"

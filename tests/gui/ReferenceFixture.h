@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 
 #include "ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"

@@ -1,6 +1,6 @@
 #include "journal/CalendarUnit.h"
 #include "journal/DebCredUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"

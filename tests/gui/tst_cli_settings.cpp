@@ -6,7 +6,7 @@
 
 #include "journal/Main.h"
 #include "journal/ProgramWindows.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/WebDeCoder.h"
 

@@ -1,6 +1,6 @@
 #include "journal/DebCredUnit.h"
 #include "journal/PostingRules.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/FileLock.h"
 #include "ledger/Work.h"
 

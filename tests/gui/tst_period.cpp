@@ -1,6 +1,6 @@
 #include "journal/CalendarUnit.h"
 #include "journal/PeriodUnit.h"
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
 
 #include "ScriptedDialogs.h"

@@ -1,4 +1,4 @@
-#include "journal/Session.h"
+#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/TextCodec.h"
 #include "reference/CorrectPlanCountUnit.h"
