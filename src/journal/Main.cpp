@@ -5,8 +5,9 @@
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
-#include "ledger/Session.h"
 #include "StringGrid.h"
+#include "WindowPlacement.h"
+#include "ledger/Session.h"
 #include "ledger/Work.h"
 #include "reports/PrintCommand.h"
 
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,8 +35,7 @@ QFont boldPixelFont(const QFont& base, int pixels) {
 
 } // namespace
 
-TfmMain::TfmMain(Session& session, UserDialogs& dialogs, tarvel::InitialPasswordSource initialPassword,
-                 QWidget* parent)
+TfmMain::TfmMain(Session& session, UserDialogs& dialogs, tarvel::InitialPasswordSource initialPassword, QWidget* parent)
     : QMainWindow(parent), m_session(session), m_dialogs(dialogs), m_initialPassword(std::move(initialPassword)) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Тарвел+  журнал операций"));
@@ -133,7 +131,9 @@ void TfmMain::LayoutJournalGrid() {
     selectEmptyRow();
 }
 
-void TfmMain::FillJournalGrid(bool showDeleted) { m_model->fill(showDeleted); }
+void TfmMain::FillJournalGrid(bool showDeleted) {
+    m_model->fill(showDeleted);
+}
 
 void TfmMain::selectEmptyRow() {
     const QModelIndex last = m_model->index(m_model->emptyRow(), 0);
@@ -171,10 +171,7 @@ void TfmMain::ShowReportPeriod() {
 }
 
 void TfmMain::showJournal() {
-    if (isHidden())
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
-    showMaximized();
+    showMaximizedOnScreen(this);
 }
 
 void TfmMain::AdminLoggedIn() {

@@ -34,6 +34,13 @@ QPoint clamped(QPoint at, const QSize& size, const QRect& area) {
 
 } // namespace
 
+void showMaximizedOnScreen(QWidget* window) {
+    if (window->isHidden())
+        if (const QRect area = screenArea(window); area.isValid())
+            window->setGeometry(area);
+    window->showMaximized();
+}
+
 void centreOnScreen(QWidget* window) {
     const QRect area = screenArea(window);
     if (area.isEmpty())

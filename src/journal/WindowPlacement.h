@@ -4,6 +4,10 @@
 
 class QWidget;
 
+// Shows a window maximised. A hidden one first takes its screen's free area, so that a window manager that
+// maximises late (or not at all) still shows it whole.
+void showMaximizedOnScreen(QWidget* window);
+
 // Centres a window on its screen, not over the window it belongs to.
 void centreOnScreen(QWidget* window);
 

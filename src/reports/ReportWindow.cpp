@@ -4,15 +4,14 @@
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "journal/ColumnWidths.h"
-#include "ledger/Session.h"
 #include "journal/StringGrid.h"
+#include "journal/WindowPlacement.h"
+#include "ledger/Session.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -106,10 +105,7 @@ void ReportWindow::setPeriodText(const QString& text) {
 }
 
 void ReportWindow::showReport() {
-    if (isHidden())
-        if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
-    showMaximized();
+    showMaximizedOnScreen(this);
     raise();
     activateWindow();
 }
