@@ -43,17 +43,6 @@ Run cli(const QStringList& args, const QByteArray& failAt = {}) {
     return {killed, killed ? -1 : p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The journal with the identifiers of carry-forward records blanked: they are new on every closing.
-QByteArray withoutNewIds(const QString& path) {
-    QByteArray out;
-    for (TJournalRecord r : testutil::readJournal(path)) {
-        if (r.isCarryForward())
-            r.ID.setText(QString());
-        out += testutil::recordBytes(r);
-    }
-    return out;
-}
-
 // The file holds the records of `expected` (in any order of equal dates), in ascending Data.
 bool sameRecordsInDateOrder(const QString& path, const QByteArray& expected) {
     const QByteArray now = testutil::readFile(path);
@@ -142,7 +131,7 @@ private slots:
         copyTree(m_base, ref);
         const Run done = cli(closeArgs(ref));
         QVERIFY2(done.code == 0, qPrintable(done.err));
-        const QByteArray newJournal = withoutNewIds(ref + QStringLiteral("Journal.zelt"));
+        const QByteArray newJournal = testutil::journalWithoutNewIds(ref + QStringLiteral("Journal.zelt"));
         const QByteArray closed = testutil::readFile(ref + closedName());
         QVERIFY(newJournal.size() < m_oldJournal.size());
         QVERIFY(closed.size() > 1000 * 152);
@@ -155,7 +144,7 @@ private slots:
             const Run run = cli(closeArgs(data), QByteArray::number(n) + ":KILL");
             if (!run.killed) {
                 QVERIFY2(run.code == 0, qPrintable(run.err));
-                QCOMPARE(withoutNewIds(journal), newJournal);
+                QCOMPARE(testutil::journalWithoutNewIds(journal), newJournal);
                 break;
             }
             ++kills;
@@ -163,7 +152,7 @@ private slots:
             checkPasses(journal, at);
             const bool replaced = testutil::readFile(journal) != m_oldJournal;
             if (replaced)
-                QVERIFY2(withoutNewIds(journal) == newJournal, qPrintable(at));
+                QVERIFY2(testutil::journalWithoutNewIds(journal) == newJournal, qPrintable(at));
             // A closed file, where there is one, is whole; once the journal is new there must be one.
             const QByteArray closedNow = testutil::readFile(data + closedName());
             QVERIFY2(closedNow == closed || (!replaced && !QFileInfo::exists(data + closedName())), qPrintable(at));
@@ -174,7 +163,7 @@ private slots:
             QVERIFY2(again.code == 0, qPrintable(at + QStringLiteral(", run again: ") + again.err));
             checkPasses(journal, at);
             if (!replaced)
-                QVERIFY2(withoutNewIds(journal) == newJournal, qPrintable(at));
+                QVERIFY2(testutil::journalWithoutNewIds(journal) == newJournal, qPrintable(at));
             QVERIFY2(leftovers(data).isEmpty(), qPrintable(at + leftovers(data).join(QLatin1Char(' '))));
             QDir(data).removeRecursively();
         }

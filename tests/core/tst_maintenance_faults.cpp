@@ -19,17 +19,6 @@ using testutil::record;
 
 namespace {
 
-// The records with the identifiers of carry-forward records blanked: those are new on every closing.
-QByteArray withoutNewIds(const QString& path) {
-    QByteArray out;
-    for (TJournalRecord r : testutil::readJournal(path)) {
-        if (r.isCarryForward())
-            r.ID.setText(QString());
-        out += testutil::recordBytes(r);
-    }
-    return out + testutil::readFile(path).right(testutil::readFile(path).size() % kRecordSize);
-}
-
 // Every file under the folder with its bytes, the lock file left out.
 QMap<QString, QByteArray> files(const QString& dir) {
     QMap<QString, QByteArray> out;
@@ -92,7 +81,7 @@ private slots:
         // What a closing that nothing disturbs leaves behind.
         prepareJournal();
         QCOMPARE(ClosePeriod(f->session, QStringLiteral("1"), f->dialogs).status, ClosingOutcome::Closed);
-        const QByteArray newJournal = withoutNewIds(f->journal());
+        const QByteArray newJournal = testutil::journalWithoutNewIds(f->journal());
         const QByteArray closed = testutil::readFile(f->closedDir() + QStringLiteral("18.12.26.zelt"));
         QCOMPARE(testutil::readJournal(f->closedDir() + QStringLiteral("18.12.26.zelt")).size(), 3);
 
@@ -115,7 +104,7 @@ private slots:
             } else {
                 // Failed after the new journal was in place: then it and the closed file are whole.
                 QCOMPARE(outcome.status, ClosingOutcome::Closed);
-                QVERIFY2(withoutNewIds(f->journal()) == newJournal, qPrintable(at));
+                QVERIFY2(testutil::journalWithoutNewIds(f->journal()) == newJournal, qPrintable(at));
                 QVERIFY2(left.value(QStringLiteral("Closed/18.12.26.zelt")) == closed, qPrintable(at));
             }
         });

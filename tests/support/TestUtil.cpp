@@ -62,6 +62,19 @@ QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
+QByteArray journalWithoutNewIds(const QString& path) {
+    QByteArray bytes = readFile(path);
+    for (qsizetype i = 0; i + kRecordSize <= bytes.size(); i += kRecordSize) {
+        TJournalRecord r;
+        std::memcpy(&r, bytes.constData() + i, sizeof r);
+        if (r.isCarryForward()) {
+            r.ID.setText(QString());
+            std::memcpy(bytes.data() + i, &r, sizeof r);
+        }
+    }
+    return bytes;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();

@@ -34,6 +34,9 @@ QByteArray recordBytes(const TJournalRecord& r);
 void writeJournal(const QString& path, const QList<TJournalRecord>& records);
 QList<TJournalRecord> readJournal(const QString& path);
 QByteArray readFile(const QString& path);
+// A journal file's bytes with the identifiers of carry-forward records blanked (they are new on every
+// closing), so that two closings of the same journal compare equal; a torn end is kept as it stands.
+QByteArray journalWithoutNewIds(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 // A reference list as its file holds it: Windows-1251 lines, each ended by CR LF.
 QByteArray listBytes(const QStringList& lines);
