@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,16 +55,19 @@ double readAndSum(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         std::abort();
-    std::vector<TJournalRecord> buffer(8192);
+    // Page-aligned, as the kernel copies fastest.
+    constexpr size_t kRecords = 8192;
+    auto* buffer = static_cast<TJournalRecord*>(std::aligned_alloc(4096, kRecords * sizeof(TJournalRecord)));
     double sum = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size() * sizeof(TJournalRecord));
+        const ssize_t n = ::read(fd, buffer, kRecords * sizeof(TJournalRecord));
         if (n <= 0)
             break;
         const size_t records = size_t(n) / sizeof(TJournalRecord);
         for (size_t i = 0; i < records; ++i)
             sum += buffer[i].sum().toDouble();
     }
+    std::free(buffer);
     ::close(fd);
     return sum;
 }

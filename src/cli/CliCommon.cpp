@@ -190,12 +190,15 @@ bool RetryingDialogs::question(const QString& text) {
     return false;
 }
 
-int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+namespace {
+
+template <class Load>
+int loadData(const QString& dir, Load load) {
     if (const QString missing = missingDataDirText(dir); !missing.isEmpty())
         return refuse(missing);
     RetryingDialogs dialogs;
     QString error;
-    switch (LoadJournal(list, dir + kJournalFileName, workStart, workEnd, mode, dialogs, &error)) {
+    switch (load(dir + kJournalFileName, dialogs, &error)) {
     case LoadResult::Cancelled:
         return refuse(dialogs.gaveUpOn());
     case LoadResult::Failed:
@@ -205,6 +208,21 @@ int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart,
         break;
     }
     return Ok;
+}
+
+} // namespace
+
+int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    return loadData(dir, [&](const QString& path, UserDialogs& dialogs, QString* error) {
+        return LoadJournal(list, path, workStart, workEnd, mode, dialogs, error);
+    });
+}
+
+int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd,
+                    LoadMode mode) {
+    return loadData(dir, [&](const QString& path, UserDialogs& dialogs, QString* error) {
+        return LoadJournalFigures(figures, path, workStart, workEnd, mode, dialogs, error);
+    });
 }
 
 } // namespace tarvel::cli

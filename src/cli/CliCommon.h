@@ -79,5 +79,8 @@ private:
 // Refused with the reason told on stderr (a missing directory, the busy question given up on, a failed
 // read); a journal that cannot be converted throws as LoadJournal does.
 int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode);
+// The same with the records' figures only.
+int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd,
+                    LoadMode mode);
 
 } // namespace tarvel::cli

@@ -3,8 +3,9 @@
 #include "CliCommon.h"
 #include "PdfOutput.h"
 
-#include "ledger/Session.h"
+#include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
+#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
 #include "reference/ReferenceLists.h"
@@ -158,7 +159,11 @@ int reportCommand(const QStringList& args) {
         session.ReportStart = reportStart;
         session.ReportEnd = reportEnd;
         TJournalList& list = session.JournalList;
-        if (loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live) != Ok)
+        // The sheet as text reads nothing of the postings but their figures, so it loads those alone.
+        TJournalFigures figures;
+        const bool figuresOnly = kind == QLatin1String("sheet") && !pdf;
+        if ((figuresOnly ? loadDataFigures(figures, dir, workStart, workEnd, LoadMode::Live)
+                         : loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live)) != Ok)
             return Refused;
         QStringList& planCount = session.PlanCountList;
         QStringList& analitPlan = session.AnalitPlanList;
@@ -168,7 +173,7 @@ int reportCommand(const QStringList& args) {
         if (kind == QLatin1String("sheet")) {
             if (pdf)
                 return printed();
-            result = BuildTurnoverBalanceSheet(list, reportStart, reportEnd, planCount);
+            result = BuildTurnoverBalanceSheet(figures, reportStart, reportEnd, planCount);
         } else if (kind == QLatin1String("statement") || kind == QLatin1String("turnover")) {
             const QString message = CheckAccountReport(planCount, words.at(0), flags);
             if (!message.isEmpty())

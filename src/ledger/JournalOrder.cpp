@@ -56,7 +56,7 @@ std::vector<Dated> anyDateOrder(const std::vector<double>& dates) {
 // sort puts at those places, in date order. Only ranges with records of equal dates, whose order is
 // the quicksort's own, are partitioned to the end. With a date that is not a number comparisons stop
 // being an order, and everything is done step by step.
-std::vector<std::uint32_t> JournalOrder(std::vector<double> dates) {
+std::vector<std::uint32_t> JournalOrder(std::vector<double>& dates) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
     std::vector<std::uint32_t> order;
     reserveHugePages(order, size_t(n));
@@ -79,8 +79,10 @@ std::vector<std::uint32_t> JournalOrder(std::vector<double> dates) {
             }
         }
         if (!anyShared) {
-            for (size_t i = 0; i < size_t(n); ++i)
+            for (size_t i = 0; i < size_t(n); ++i) {
                 order[i] = sorted[i].index;
+                dates[i] = sorted[i].date;
+            }
             return order;
         }
     }
@@ -93,8 +95,10 @@ std::vector<std::uint32_t> JournalOrder(std::vector<double> dates) {
         for (ptrdiff_t i = L; i <= R; ++i)
             if (shared[at[i]])
                 return false;
-        for (ptrdiff_t i = L; i <= R; ++i)
+        for (ptrdiff_t i = L; i <= R; ++i) {
             at[i] = sorted[size_t(i)].index;
+            date[i] = sorted[size_t(i)].date;
+        }
         return true;
     };
     const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };

@@ -8,6 +8,7 @@ namespace tarvel {
 // Where the journal's quicksort puts records with these dates: element i of the result is the index of
 // the record that comes i-th. Records with equal dates come in exactly the order that quicksort leaves
 // them in, since the journal and the reports show them in that order.
-std::vector<std::uint32_t> JournalOrder(std::vector<double> dates);
+// The dates come back in that order.
+std::vector<std::uint32_t> JournalOrder(std::vector<double>& dates);
 
 } // namespace tarvel

@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "FileUtil.h"
 #include "HugePages.h"
+#include "JournalFigures.h"
 #include "JournalOrder.h"
 #include "UserDialogs.h"
 #include "Work.h"
@@ -107,6 +108,16 @@ private:
     int m_shift = 0;
 };
 
+// How many records to make room for: only a hint, so that a huge or sparse file cannot make a load ask
+// for all of it up front.
+size_t expectedRecords(int fd) {
+    struct stat st {};
+    constexpr off_t kMostReserved = off_t(1) << 22;
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
+        return 0;
+    return size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved));
+}
+
 enum class Taken { No, Opening, Period };
 
 Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
@@ -122,11 +133,7 @@ Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, Loa
 // earlier records summed into the opening records.
 bool scanJournal(int fd, std::vector<double>& dates, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
                  LoadMode mode) {
-    struct stat st {};
-    // Only a hint: a huge or sparse file must not make the list ask for all of it up front.
-    constexpr off_t kMostReserved = off_t(1) << 22;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        reserveHugePages(dates, size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved)));
+    reserveHugePages(dates, expectedRecords(fd));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
         switch (taken(*r, workStart, workEnd, mode)) {
@@ -166,13 +173,46 @@ bool placeRecords(int fd, TJournalList& list, const std::vector<std::uint32_t>& 
     return !*changed;
 }
 
-} // namespace
+// The working period's records read once, only their figures kept.
+bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    OpeningRecords openings(workStart - 1);
+    std::vector<double> dates;
+    std::vector<TPostingFigures> figures;
+    const size_t expected = expectedRecords(fd);
+    reserveHugePages(dates, expected);
+    reserveHugePages(figures, expected);
+    RecordReader reader(fd);
+    while (const TJournalRecord* r = reader.next()) {
+        switch (taken(*r, workStart, workEnd, mode)) {
+        case Taken::Opening:
+            openings.add(*r);
+            break;
+        case Taken::Period:
+            dates.push_back(r->Data);
+            figures.push_back(TPostingFigures::of(*r));
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+    if (reader.failed())
+        return false;
+    for (const TJournalRecord& r : openings.finish()) {
+        dates.push_back(r.Data);
+        figures.push_back(TPostingFigures::of(r));
+    }
+    std::vector<std::uint32_t> order = JournalOrder(dates);
+    out.assign(std::move(dates), std::move(order), std::move(figures));
+    return true;
+}
 
-LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
-                       LoadMode mode, UserDialogs& dialogs, QString* error) {
+// Runs `read` on the journal under its read lock, asking while the journal is busy. `discard` empties
+// what was loaded, before and whenever the reading fails, so that no half-loaded result is left.
+template <class Read, class Discard>
+LoadResult readLocked(const QString& journalPath, UserDialogs& dialogs, QString* error, Read read, Discard discard) {
     if (!entryExists(journalPath))
         return LoadResult::NoFile;
-    FreeJournalList(list);
+    discard();
 
     bool cancelled = false;
     std::unique_ptr<FileLock> lock =
@@ -182,46 +222,59 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
     if (lock->status() == FileLock::Status::NoJournal)
         return LoadResult::NoFile;
 
-    // The file is read twice: once for the sorted order, once to put every record in its place, so
-    // that walking the list walks memory forward.
-    OpeningRecords openings(workStart - 1);
-    std::vector<double> dates;
     try {
         bool changed = false;
-        bool read = scanJournal(lock->journalFd(), dates, openings, workStart, workEnd, mode);
-        if (read) {
-            const std::vector<TJournalRecord>& opening = openings.finish();
-            std::vector<double> allDates;
-            reserveHugePages(allDates, dates.size() + opening.size());
-            allDates.insert(allDates.end(), dates.begin(), dates.end());
-            for (const TJournalRecord& r : opening)
-                allDates.push_back(r.Data);
-            const std::vector<std::uint32_t> order = JournalOrder(std::move(allDates));
-            std::vector<std::uint32_t> place;
-            reserveHugePages(place, order.size());
-            place.resize(order.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                place[order[i]] = std::uint32_t(i);
-            list.appendUninitialised(int(order.size()));
-            for (size_t j = 0; j < opening.size(); ++j)
-                *list.at(int(place[dates.size() + j])) = opening[j];
-            read = placeRecords(lock->journalFd(), list, place, dates, workStart, workEnd, mode, &changed);
-        }
-        if (!read) {
+        if (!read(lock->journalFd(), &changed)) {
             setError(error,
                      changed
                          ? QStringLiteral("Не удается прочитать %1: файл изменился во время чтения").arg(journalPath)
                          : systemError(QStringLiteral("Не удается прочитать"), journalPath));
-            FreeJournalList(list);
+            discard();
             return LoadResult::Failed;
         }
     } catch (...) {
-        // An opening sum out of range: no half-loaded list is left behind.
-        FreeJournalList(list);
+        // An opening sum out of range.
+        discard();
         throw;
     }
-    lock.reset();
     return LoadResult::Loaded;
+}
+
+} // namespace
+
+LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
+                       LoadMode mode, UserDialogs& dialogs, QString* error) {
+    // The file is read twice: once for the sorted order, once to put every record in its place, so
+    // that walking the list walks memory forward.
+    const auto read = [&](int fd, bool* changed) {
+        OpeningRecords openings(workStart - 1);
+        std::vector<double> dates;
+        if (!scanJournal(fd, dates, openings, workStart, workEnd, mode))
+            return false;
+        const std::vector<TJournalRecord>& opening = openings.finish();
+        std::vector<double> allDates;
+        reserveHugePages(allDates, dates.size() + opening.size());
+        allDates.insert(allDates.end(), dates.begin(), dates.end());
+        for (const TJournalRecord& r : opening)
+            allDates.push_back(r.Data);
+        const std::vector<std::uint32_t> order = JournalOrder(allDates);
+        std::vector<std::uint32_t> place;
+        reserveHugePages(place, order.size());
+        place.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            place[order[i]] = std::uint32_t(i);
+        list.appendUninitialised(int(order.size()));
+        for (size_t j = 0; j < opening.size(); ++j)
+            *list.at(int(place[dates.size() + j])) = opening[j];
+        return placeRecords(fd, list, place, dates, workStart, workEnd, mode, changed);
+    };
+    return readLocked(journalPath, dialogs, error, read, [&] { FreeJournalList(list); });
+}
+
+LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
+                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error) {
+    const auto read = [&](int fd, bool*) { return readFigures(fd, figures, workStart, workEnd, mode); };
+    return readLocked(journalPath, dialogs, error, read, [&] { figures.clear(); });
 }
 
 void SortJournal(TJournalList& list) {
@@ -230,7 +283,7 @@ void SortJournal(TJournalList& list) {
     reserveHugePages(dates, items.size());
     for (const TJournalRecord* r : items)
         dates.push_back(r->Data);
-    const std::vector<std::uint32_t> order = JournalOrder(std::move(dates));
+    const std::vector<std::uint32_t> order = JournalOrder(dates);
     std::vector<TJournalRecord*> sorted;
     reserveHugePages(sorted, items.size());
     for (const std::uint32_t from : order)

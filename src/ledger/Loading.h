@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TJournalFigures;
 class UserDialogs;
 
 namespace tarvel {
@@ -27,6 +28,11 @@ enum class LoadResult {
 // opening sum leaves the range of the amounts; the list is then empty, as after any failed load.
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error = nullptr);
+
+// The same load keeping only each record's figures (no texts), in the same order: for a report that
+// reads nothing else. The file is read once.
+LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
+                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error = nullptr);
 
 // Orders the list by Data with the program's own quicksort: the order of records with equal dates is
 // part of what the journal and the reports show, so it must not be replaced by a library sort.

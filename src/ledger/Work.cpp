@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,11 +159,23 @@ TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {
 
 void FreeJournalList(TJournalList& list) { list.clear(); }
 
-RecordReader::RecordReader(int fd) : m_fd(fd), m_buffer(4096) {}
+namespace {
+// The kernel copies the file's pages into a page-aligned buffer several times faster than into one a
+// few bytes off, as malloc would give it (eight times, measured, on AMD processors for 16 bytes off).
+constexpr std::align_val_t kBufferAlignment{4096};
+} // namespace
+
+void RecordReader::BufferFree::operator()(TJournalRecord* buffer) const {
+    ::operator delete[](buffer, kBufferAlignment);
+}
+
+RecordReader::RecordReader(int fd)
+    : m_fd(fd), m_buffer(static_cast<TJournalRecord*>(
+                    ::operator new[](kBufferRecords * sizeof(TJournalRecord), kBufferAlignment))) {}
 
 bool RecordReader::fill() {
-    char* base = reinterpret_cast<char*>(m_buffer.data());
-    const size_t capacity = m_buffer.size() * sizeof(TJournalRecord);
+    char* base = reinterpret_cast<char*>(m_buffer.get());
+    const size_t capacity = kBufferRecords * sizeof(TJournalRecord);
     size_t got = 0;
     // Carry over a partial record from the last read.
     got = size_t(m_fragment);

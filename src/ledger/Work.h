@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <sys/types.h>
 #include <vector>
 
@@ -61,8 +62,13 @@ public:
 private:
     bool fill();
 
+    struct BufferFree {
+        void operator()(TJournalRecord* buffer) const;
+    };
+    static constexpr size_t kBufferRecords = 4096;
+
     int m_fd;
-    std::vector<TJournalRecord> m_buffer;
+    std::unique_ptr<TJournalRecord[], BufferFree> m_buffer;
     size_t m_count = 0;
     size_t m_pos = 0;
     qint64 m_index = -1;

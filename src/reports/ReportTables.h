@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class TJournalFigures;
 class TJournalList;
 
 // The five reports as computations: journal, reporting period, reference lists and parameters in,
@@ -54,6 +55,9 @@ int CorrespondenceModeOf(bool sourceIsAccount, bool destIsAccount);
 
 // Throws ConvertError when a chart line's number is not a 32-bit integer.
 ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount);
+// The same from the postings' figures alone.
+ReportResult BuildTurnoverBalanceSheet(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd,
                                        const QStringList& planCount);
 
 ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,

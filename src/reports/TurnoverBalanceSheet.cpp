@@ -2,6 +2,7 @@
 
 #include "ReportListing.h"
 
+#include "ledger/JournalFigures.h"
 #include "ledger/JournalList.h"
 #include "reference/ReferenceLists.h"
 
@@ -44,70 +45,94 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
     }
 }
 
-} // namespace
+// The postings in their order, each with its date.
+template <class Visit>
+void forEachPosting(const TJournalList& list, Visit&& visit) {
+    for (const TJournalRecord* r : list)
+        visit(r->Data, *r);
+}
 
-ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
-                                       const QStringList& planCount) {
-    constexpr int kAccounts = 65536; // a record's account fields are 16-bit
-    std::vector<int> accounts;
-    accounts.reserve(size_t(planCount.size()));
-    for (const QString& line : planCount)
-        accounts.push_back(chartLineAccount(line));
+template <class Visit>
+void forEachPosting(const TJournalFigures& figures, Visit&& visit) {
+    const int n = figures.count();
+    for (int i = 0; i < n; ++i)
+        visit(figures.date(i), figures.figures(i));
+}
 
-    // Account number -> its sums; numbers no record can carry get sums that stay zero.
-    std::vector<int> slotOf(kAccounts, -1);
-    std::vector<int> rowSlot(accounts.size());
-    int slotCount = 0;
-    int outside = -1;
-    for (size_t i = 0; i < accounts.size(); ++i) {
-        const int a = accounts[i];
-        if (a < 0 || a >= kAccounts) {
-            if (outside < 0)
-                outside = slotCount++;
-            rowSlot[i] = outside;
-        } else {
-            if (slotOf[size_t(a)] < 0)
-                slotOf[size_t(a)] = slotCount++;
-            rowSlot[i] = slotOf[size_t(a)];
-        }
-    }
-    std::vector<AccountSums> sums(static_cast<size_t>(slotCount));
+// The chart's rows and the sums their accounts collect. Chart lines with the same number share one
+// slot; a number no record can carry gets a slot whose sums stay zero.
+struct SheetSums {
+    static constexpr int kAccounts = 65536; // a record's account fields are 16-bit
+    std::vector<int> accounts;              // each chart line's number
+    std::vector<int> rowSlot;               // each chart line's slot
+    std::vector<int> slotOf;                // account number -> slot, or -1
+    std::vector<AccountSums> sums;
 
-    const int* slot = slotOf.data();
-    AccountSums* s = sums.data();
-    for (const TJournalRecord* r : journal) {
-        if (r->IfDel != 0)
-            continue;
-        const double date = r->Data;
-        const bool opening = date < reportStart;
-        if (!opening && !(date <= reportEnd))
-            continue;
-        const int d = slot[r->Debet];
-        const int c = slot[r->Credit];
-        if (d < 0 && c < 0)
-            continue;
-        const Real48 sum = r->sum();
-        if (opening) {
-            if (d >= 0) {
-                s[d].openingDebit = s[d].openingDebit + sum;
-                s[d].lastDebit = AccountSums::Opening;
-            }
-            if (c >= 0) {
-                s[c].openingCredit = s[c].openingCredit + sum;
-                s[c].lastCredit = AccountSums::Opening;
-            }
-        } else {
-            if (d >= 0) {
-                s[d].debitTurnover = s[d].debitTurnover + sum;
-                s[d].lastDebit = AccountSums::Period;
-            }
-            if (c >= 0) {
-                s[c].creditTurnover = s[c].creditTurnover + sum;
-                s[c].lastCredit = AccountSums::Period;
+    explicit SheetSums(const QStringList& planCount) : slotOf(kAccounts, -1) {
+        accounts.reserve(size_t(planCount.size()));
+        for (const QString& line : planCount)
+            accounts.push_back(chartLineAccount(line));
+        rowSlot.resize(accounts.size());
+        int slotCount = 0;
+        int outside = -1;
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            const int a = accounts[i];
+            if (a < 0 || a >= kAccounts) {
+                if (outside < 0)
+                    outside = slotCount++;
+                rowSlot[i] = outside;
+            } else {
+                if (slotOf[size_t(a)] < 0)
+                    slotOf[size_t(a)] = slotCount++;
+                rowSlot[i] = slotOf[size_t(a)];
             }
         }
+        sums.resize(size_t(slotCount));
     }
 
+    // Every live posting of the reporting period or before it, in the order given.
+    template <class Postings>
+    void add(const Postings& postings, TDateTime reportStart, TDateTime reportEnd) {
+        const int* slot = slotOf.data();
+        AccountSums* s = sums.data();
+        forEachPosting(postings, [&](double date, const auto& r) {
+            if (r.IfDel != 0)
+                return;
+            const bool opening = date < reportStart;
+            if (!opening && !(date <= reportEnd))
+                return;
+            const int d = slot[r.Debet];
+            const int c = slot[r.Credit];
+            if (d < 0 && c < 0)
+                return;
+            const Real48 sum = r.sum();
+            if (opening) {
+                if (d >= 0) {
+                    s[d].openingDebit = s[d].openingDebit + sum;
+                    s[d].lastDebit = AccountSums::Opening;
+                }
+                if (c >= 0) {
+                    s[c].openingCredit = s[c].openingCredit + sum;
+                    s[c].lastCredit = AccountSums::Opening;
+                }
+            } else {
+                if (d >= 0) {
+                    s[d].debitTurnover = s[d].debitTurnover + sum;
+                    s[d].lastDebit = AccountSums::Period;
+                }
+                if (c >= 0) {
+                    s[c].creditTurnover = s[c].creditTurnover + sum;
+                    s[c].lastCredit = AccountSums::Period;
+                }
+            }
+        });
+    }
+};
+
+ReportResult sheetOf(const SheetSums& sheet) {
+    const std::vector<int>& accounts = sheet.accounts;
+    const std::vector<AccountSums>& sums = sheet.sums;
+    const std::vector<int>& rowSlot = sheet.rowSlot;
     ReportResult result;
     result.title = QStringLiteral("Тарвел+ оборотно - сальдовая ведомость");
     result.caption = QStringLiteral("Оборотно - сальдовая ведомость");
@@ -141,6 +166,22 @@ ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime re
     total[5] = report::money(closingDebitTotal);
     total[6] = report::money(-closingCreditTotal);
     return result;
+}
+
+} // namespace
+
+ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount) {
+    SheetSums sheet(planCount);
+    sheet.add(journal, reportStart, reportEnd);
+    return sheetOf(sheet);
+}
+
+ReportResult BuildTurnoverBalanceSheet(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount) {
+    SheetSums sheet(planCount);
+    sheet.add(journal, reportStart, reportEnd);
+    return sheetOf(sheet);
 }
 
 } // namespace tarvel

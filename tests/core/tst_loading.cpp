@@ -2,12 +2,14 @@
 #include "TestUtil.h"
 
 #include "ledger/FileLock.h"
+#include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -85,10 +87,36 @@ private Q_SLOTS:
     void sortMatchesTheStepByStepProcedure_data();
     void sortMatchesTheStepByStepProcedure();
     void loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder();
+    void figuresLoadIsTheWholeLoadsFigures_data();
+    void figuresLoadIsTheWholeLoadsFigures();
+    void figuresLoadFailuresLeaveNothing();
 
 private:
     LoadResult load(TJournalList& list, LoadMode mode = LoadMode::Live) {
         return LoadJournal(list, m_path, workStart(), workEnd(), mode, m_dialogs);
+    }
+
+    QList<TJournalRecord> writeLateEntriesJournal() {
+    // February postings become opening records (all dated the same day), March ones are loaded, half of
+    // them dated midnight so that many dates are equal, about one in seven entered up to 20 days late.
+    std::mt19937 random(17);
+    QList<TJournalRecord> file;
+    const TDateTime february = dt(QStringLiteral("01.02.2026"));
+    for (int i = 0; i < 12000; ++i) {
+        TJournalRecord r = TJournalRecord::zero();
+        const double entered = february + 58.0 * i / 12000;
+        const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
+        r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
+        r.Debet = quint16(50 + random() % 6);
+        r.Credit = quint16(60 + random() % 5);
+        r.AnalitDebet = quint16(random() % 3);
+        r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
+        r.ID.setText(QStringLiteral("{%1}").arg(i));
+        r.IfDel = random() % 40 == 0 ? 1 : 0;
+        file.push_back(r);
+    }
+    testutil::writeJournal(m_path, file);
+    return file;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -408,25 +436,7 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
 }
 
 void TestLoading::loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder() {
-    // February postings become opening records (all dated the same day), March ones are loaded, half of
-    // them dated midnight so that many dates are equal, about one in seven entered up to 20 days late.
-    std::mt19937 random(17);
-    QList<TJournalRecord> file;
-    const TDateTime february = dt(QStringLiteral("01.02.2026"));
-    for (int i = 0; i < 12000; ++i) {
-        TJournalRecord r = TJournalRecord::zero();
-        const double entered = february + 58.0 * i / 12000;
-        const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
-        r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
-        r.Debet = quint16(50 + random() % 6);
-        r.Credit = quint16(60 + random() % 5);
-        r.AnalitDebet = quint16(random() % 3);
-        r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
-        r.ID.setText(QStringLiteral("{%1}").arg(i));
-        r.IfDel = random() % 40 == 0 ? 1 : 0;
-        file.push_back(r);
-    }
-    testutil::writeJournal(m_path, file);
+    const QList<TJournalRecord> file = writeLateEntriesJournal();
 
     // The list as the load builds it before sorting: the period's postings in file order, then the
     // first posting of each group, in the order the groups appeared, standing for its opening record.
@@ -475,6 +485,56 @@ void TestLoading::loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder() {
     QVERIFY(ids(list).contains(QStringLiteral("{NEW}")));
     for (int i = 1; i < list.count(); ++i)
         QVERIFY(!(list.at(i)->Data < list.at(i - 1)->Data));
+}
+
+void TestLoading::figuresLoadIsTheWholeLoadsFigures_data() {
+    QTest::addColumn<LoadMode>("mode");
+    QTest::newRow("live") << LoadMode::Live;
+    QTest::newRow("deleted") << LoadMode::Deleted;
+    QTest::newRow("all") << LoadMode::All;
+}
+
+void TestLoading::figuresLoadIsTheWholeLoadsFigures() {
+    QFETCH(LoadMode, mode);
+    writeLateEntriesJournal();
+    TJournalList list;
+    QCOMPARE(load(list, mode), LoadResult::Loaded);
+    TJournalFigures figures;
+    QCOMPARE(LoadJournalFigures(figures, m_path, workStart(), workEnd(), mode, m_dialogs), LoadResult::Loaded);
+    QCOMPARE(figures.count(), list.count());
+    for (int i = 0; i < list.count(); ++i) {
+        const TPostingFigures expected = TPostingFigures::of(*list.at(i));
+        QCOMPARE(figures.date(i), list.at(i)->Data);
+        QVERIFY2(std::memcmp(&figures.figures(i), &expected, sizeof expected) == 0, qPrintable(QString::number(i)));
+    }
+}
+
+void TestLoading::figuresLoadFailuresLeaveNothing() {
+    TJournalFigures figures;
+    writeLateEntriesJournal();
+    QCOMPARE(LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs),
+             LoadResult::Loaded);
+    QVERIFY(!figures.isEmpty());
+
+    // Busy, and the user gives up.
+    {
+        FileLock other(m_path);
+        QVERIFY(other.locked());
+        m_dialogs.answers = {false};
+        QCOMPARE(LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs),
+                 LoadResult::Cancelled);
+        QVERIFY(figures.isEmpty());
+    }
+
+    // An opening sum beyond the amounts' range.
+    const TJournalRecord posting = record({.date = QStringLiteral("02.03.2026")});
+    testutil::writeJournal(m_path, {posting, record({.date = QStringLiteral("01.02.2026"), .sum = 1.5e38}),
+                                    record({.date = QStringLiteral("02.02.2026"), .sum = 1.5e38})});
+    figures.assign({posting.Data}, {0}, {TPostingFigures::of(posting)});
+    QVERIFY_THROWS_EXCEPTION(OverflowError, LoadJournalFigures(figures, m_path, workStart(), workEnd(),
+                                                              LoadMode::Live, m_dialogs));
+    QVERIFY(figures.isEmpty());
+    QVERIFY(FileLock(m_path).locked());
 }
 
 QTEST_GUILESS_MAIN(TestLoading)
