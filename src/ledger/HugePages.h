@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <sys/mman.h>
 #include <vector>
 
@@ -25,5 +27,40 @@ void reserveHugePages(std::vector<T>& v, size_t n) {
     v.reserve(n);
     adviseHugePages(v.data(), n * sizeof(T));
 }
+
+// An allocator for the large buffers of a load: from 2 MiB up, whole huge pages on a huge-page boundary,
+// advised before anything touches them, so that no part of the buffer takes page faults 4 KiB at a time.
+template <class T>
+struct HugePageAllocator {
+    using value_type = T;
+
+    HugePageAllocator() = default;
+    template <class U>
+    HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+    T* allocate(size_t n) {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHugePage)
+            return std::allocator<T>().allocate(n);
+        const size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        void* p = ::operator new(whole, std::align_val_t(kHugePage));
+        adviseHugePages(p, whole);
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t n) noexcept {
+        if (n * sizeof(T) < kHugePage)
+            std::allocator<T>().deallocate(p, n);
+        else
+            ::operator delete(p, std::align_val_t(kHugePage));
+    }
+
+    template <class U>
+    bool operator==(const HugePageAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <class T>
+using HugeVector = std::vector<T, HugePageAllocator<T>>;
 
 } // namespace tarvel

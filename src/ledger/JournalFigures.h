@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HugePages.h"
 #include "JournalRecord.h"
 #include "Real48.h"
 
@@ -19,6 +20,7 @@ struct TPostingFigures {
     std::uint8_t fill;
 
     Real48 sum() const { return Real48::fromBytes(SumBytes); }
+    void setSum(Real48 value) { std::memcpy(SumBytes, value.bytes().data(), 6); }
 
     static TPostingFigures of(const TJournalRecord& r) {
         TPostingFigures f;
@@ -39,23 +41,19 @@ static_assert(sizeof(TPostingFigures) == 16);
 // LoadJournal lays the whole records out: posting i has date(i) and figures(i).
 class TJournalFigures {
 public:
-    int count() const { return int(m_order.size()); }
-    bool isEmpty() const { return m_order.empty(); }
+    int count() const { return int(m_figures.size()); }
+    bool isEmpty() const { return m_figures.empty(); }
     double date(int i) const { return m_dates[size_t(i)]; }
-    const TPostingFigures& figures(int i) const { return m_figures[m_order[size_t(i)]]; }
+    const TPostingFigures& figures(int i) const { return m_figures[size_t(i)]; }
 
-    // The dates in their final order; order[i] is the index in `figures` of the i-th posting.
-    void assign(std::vector<double> sortedDates, std::vector<std::uint32_t> order, std::vector<TPostingFigures> figures) {
-        m_dates = std::move(sortedDates);
-        m_order = std::move(order);
+    // The two of equal length, in the postings' order.
+    void assign(tarvel::HugeVector<double> dates, tarvel::HugeVector<TPostingFigures> figures) {
+        m_dates = std::move(dates);
         m_figures = std::move(figures);
     }
-    void clear() { assign({}, {}, {}); }
+    void clear() { assign({}, {}); }
 
 private:
-    std::vector<double> m_dates;
-    // The figures stay in the order they were read; a journal is nearly in date order, so walking
-    // them through the order still walks memory almost straight forward.
-    std::vector<std::uint32_t> m_order;
-    std::vector<TPostingFigures> m_figures;
+    tarvel::HugeVector<double> m_dates;
+    tarvel::HugeVector<TPostingFigures> m_figures;
 };

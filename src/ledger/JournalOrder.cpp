@@ -19,12 +19,12 @@ struct Dated {
 // Any order by date, equal dates in no particular order. A journal is nearly in date order, a
 // document entered late here and there, so the records that break the ascent are taken aside, sorted
 // on their own and merged back from the end.
-std::vector<Dated> anyDateOrder(const std::vector<double>& dates) {
+HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
     const size_t n = dates.size();
-    std::vector<Dated> sorted;
-    reserveHugePages(sorted, n);
+    HugeVector<Dated> sorted;
+    sorted.reserve(n);
     sorted.resize(n);
-    std::vector<Dated> aside;
+    HugeVector<Dated> aside;
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
         const Dated d{dates[i], std::uint32_t(i)};
@@ -56,17 +56,17 @@ std::vector<Dated> anyDateOrder(const std::vector<double>& dates) {
 // sort puts at those places, in date order. Only ranges with records of equal dates, whose order is
 // the quicksort's own, are partitioned to the end. With a date that is not a number comparisons stop
 // being an order, and everything is done step by step.
-std::vector<std::uint32_t> JournalOrder(std::vector<double>& dates) {
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
-    std::vector<std::uint32_t> order;
-    reserveHugePages(order, size_t(n));
+    HugeVector<std::uint32_t> order;
+    order.reserve(size_t(n));
     order.resize(size_t(n));
     std::iota(order.begin(), order.end(), 0u);
     if (n < 2)
         return order;
 
     const bool ordered = std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
-    std::vector<Dated> sorted;
+    HugeVector<Dated> sorted;
     std::vector<bool> shared(ordered ? size_t(n) : 0); // the record's date occurs more than once
     bool anyShared = !ordered;
     if (ordered) {

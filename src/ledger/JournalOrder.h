@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HugePages.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +11,6 @@ namespace tarvel {
 // the record that comes i-th. Records with equal dates come in exactly the order that quicksort leaves
 // them in, since the journal and the reports show them in that order.
 // The dates come back in that order.
-std::vector<std::uint32_t> JournalOrder(std::vector<double>& dates);
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates);
 
 } // namespace tarvel

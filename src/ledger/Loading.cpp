@@ -16,6 +16,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <type_traits>
 #include <vector>
 
 namespace tarvel {
@@ -44,7 +45,8 @@ std::uint64_t groupKey(const TJournalRecord& r) {
 // The sums of the postings before the working period, one record per group of the four account fields,
 // kept in the order the groups first appeared. The groups are found through an open-addressing table
 // whose slots carry the running sums, so that adding a posting touches one slot and not its group's
-// whole record.
+// whole record. Record is the whole record, or only its figures.
+template <class Record>
 class OpeningRecords {
 public:
     explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
@@ -55,8 +57,7 @@ public:
             Slot& s = m_slots[i];
             if (s.index == kEmpty) {
                 s = {key, std::uint32_t(m_records.size()), r.sum()};
-                m_records.push_back(r);
-                m_records.back().Data = m_date;
+                m_records.push_back(opening(r));
                 if (m_records.size() * 2 > m_slots.size())
                     resize(m_slots.size() * 2);
                 return;
@@ -69,7 +70,7 @@ public:
     }
 
     // The records with their sums, in the order of creation.
-    const std::vector<TJournalRecord>& finish() {
+    const HugeVector<Record>& finish() {
         for (const Slot& s : m_slots)
             if (s.index != kEmpty)
                 m_records[s.index].setSum(s.sum);
@@ -84,10 +85,21 @@ private:
         Real48 sum; // the first posting's bytes as they are until a second one is added
     };
 
+    // The group's record: its first posting's, dated the day before the working period.
+    Record opening(const TJournalRecord& r) const {
+        if constexpr (std::is_same_v<Record, TJournalRecord>) {
+            TJournalRecord o = r;
+            o.Data = m_date;
+            return o;
+        } else {
+            return TPostingFigures::of(r);
+        }
+    }
+
     size_t slotOf(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask; }
 
     void resize(size_t size) {
-        std::vector<Slot> old(size, Slot{0, kEmpty, Real48()});
+        HugeVector<Slot> old(size, Slot{0, kEmpty, Real48()});
         old.swap(m_slots);
         m_mask = size - 1;
         m_shift = 64 - std::countr_zero(size);
@@ -102,8 +114,8 @@ private:
     }
 
     TDateTime m_date;
-    std::vector<TJournalRecord> m_records;
-    std::vector<Slot> m_slots;
+    HugeVector<Record> m_records;
+    HugeVector<Slot> m_slots;
     size_t m_mask = 0;
     int m_shift = 0;
 };
@@ -131,9 +143,9 @@ Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, Loa
 
 // The first of the two readings: the dates of the working period's records, in file order, and the
 // earlier records summed into the opening records.
-bool scanJournal(int fd, std::vector<double>& dates, OpeningRecords& openings, TDateTime workStart, TDateTime workEnd,
+bool scanJournal(int fd, HugeVector<double>& dates, OpeningRecords<TJournalRecord>& openings, TDateTime workStart, TDateTime workEnd,
                  LoadMode mode) {
-    reserveHugePages(dates, expectedRecords(fd));
+    dates.reserve(expectedRecords(fd));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
         switch (taken(*r, workStart, workEnd, mode)) {
@@ -152,7 +164,7 @@ bool scanJournal(int fd, std::vector<double>& dates, OpeningRecords& openings, T
 
 // The second reading copies each of the working period's records straight to its place in the list.
 // The read lock keeps writers out in between; should the file differ all the same, the load fails.
-bool placeRecords(int fd, TJournalList& list, const std::vector<std::uint32_t>& place, const std::vector<double>& dates,
+bool placeRecords(int fd, TJournalList& list, const HugeVector<std::uint32_t>& place, const HugeVector<double>& dates,
                   TDateTime workStart, TDateTime workEnd, LoadMode mode, bool* changed) {
     if (::lseek(fd, 0, SEEK_SET) != 0)
         return false;
@@ -175,34 +187,42 @@ bool placeRecords(int fd, TJournalList& list, const std::vector<std::uint32_t>& 
 
 // The working period's records read once, only their figures kept.
 bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
-    OpeningRecords openings(workStart - 1);
-    std::vector<double> dates;
-    std::vector<TPostingFigures> figures;
-    const size_t expected = expectedRecords(fd);
-    reserveHugePages(dates, expected);
-    reserveHugePages(figures, expected);
-    RecordReader reader(fd);
-    while (const TJournalRecord* r = reader.next()) {
-        switch (taken(*r, workStart, workEnd, mode)) {
-        case Taken::Opening:
-            openings.add(*r);
-            break;
-        case Taken::Period:
-            dates.push_back(r->Data);
-            figures.push_back(TPostingFigures::of(*r));
-            break;
-        case Taken::No:
-            break;
+    HugeVector<double> dates;
+    HugeVector<TPostingFigures> figures;
+    {
+        const TDateTime openingDate = workStart - 1;
+        OpeningRecords<TPostingFigures> openings(openingDate);
+        const size_t expected = expectedRecords(fd);
+        dates.reserve(expected);
+        figures.reserve(expected);
+        RecordReader reader(fd);
+        while (const TJournalRecord* r = reader.next()) {
+            switch (taken(*r, workStart, workEnd, mode)) {
+            case Taken::Opening:
+                openings.add(*r);
+                break;
+            case Taken::Period:
+                dates.push_back(r->Data);
+                figures.push_back(TPostingFigures::of(*r));
+                break;
+            case Taken::No:
+                break;
+            }
+        }
+        if (reader.failed())
+            return false;
+        for (const TPostingFigures& f : openings.finish()) {
+            dates.push_back(openingDate);
+            figures.push_back(f);
         }
     }
-    if (reader.failed())
-        return false;
-    for (const TJournalRecord& r : openings.finish()) {
-        dates.push_back(r.Data);
-        figures.push_back(TPostingFigures::of(r));
-    }
-    std::vector<std::uint32_t> order = JournalOrder(dates);
-    out.assign(std::move(dates), std::move(order), std::move(figures));
+    // Gathered into their sorted places, so that a report walks them straight forward.
+    const HugeVector<std::uint32_t> order = JournalOrder(dates);
+    HugeVector<TPostingFigures> sorted;
+    sorted.reserve(order.size());
+    for (const std::uint32_t i : order)
+        sorted.push_back(figures[i]);
+    out.assign(std::move(dates), std::move(sorted));
     return true;
 }
 
@@ -247,19 +267,19 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
     // The file is read twice: once for the sorted order, once to put every record in its place, so
     // that walking the list walks memory forward.
     const auto read = [&](int fd, bool* changed) {
-        OpeningRecords openings(workStart - 1);
-        std::vector<double> dates;
+        OpeningRecords<TJournalRecord> openings(workStart - 1);
+        HugeVector<double> dates;
         if (!scanJournal(fd, dates, openings, workStart, workEnd, mode))
             return false;
-        const std::vector<TJournalRecord>& opening = openings.finish();
-        std::vector<double> allDates;
-        reserveHugePages(allDates, dates.size() + opening.size());
+        const HugeVector<TJournalRecord>& opening = openings.finish();
+        HugeVector<double> allDates;
+        allDates.reserve(dates.size() + opening.size());
         allDates.insert(allDates.end(), dates.begin(), dates.end());
         for (const TJournalRecord& r : opening)
             allDates.push_back(r.Data);
-        const std::vector<std::uint32_t> order = JournalOrder(allDates);
-        std::vector<std::uint32_t> place;
-        reserveHugePages(place, order.size());
+        const HugeVector<std::uint32_t> order = JournalOrder(allDates);
+        HugeVector<std::uint32_t> place;
+        place.reserve(order.size());
         place.resize(order.size());
         for (size_t i = 0; i < order.size(); ++i)
             place[order[i]] = std::uint32_t(i);
@@ -279,11 +299,11 @@ LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPa
 
 void SortJournal(TJournalList& list) {
     std::vector<TJournalRecord*>& items = list.items();
-    std::vector<double> dates;
-    reserveHugePages(dates, items.size());
+    HugeVector<double> dates;
+    dates.reserve(items.size());
     for (const TJournalRecord* r : items)
         dates.push_back(r->Data);
-    const std::vector<std::uint32_t> order = JournalOrder(dates);
+    const HugeVector<std::uint32_t> order = JournalOrder(dates);
     std::vector<TJournalRecord*> sorted;
     reserveHugePages(sorted, items.size());
     for (const std::uint32_t from : order)

@@ -11,16 +11,14 @@ namespace {
 
 // The sheet from the whole records; the one from their figures alone must be the same, or the test fails.
 tarvel::ReportResult sheet(const TJournalList& list, const QStringList& chart) {
-    std::vector<double> dates;
-    std::vector<std::uint32_t> order;
-    std::vector<TPostingFigures> figures;
+    tarvel::HugeVector<double> dates;
+    tarvel::HugeVector<TPostingFigures> figures;
     for (const TJournalRecord* r : list) {
-        order.push_back(std::uint32_t(dates.size()));
         dates.push_back(r->Data);
         figures.push_back(TPostingFigures::of(*r));
     }
     TJournalFigures journal;
-    journal.assign(std::move(dates), std::move(order), std::move(figures));
+    journal.assign(std::move(dates), std::move(figures));
     const tarvel::ReportResult fromFigures = tarvel::BuildTurnoverBalanceSheet(journal, start(), end(), chart);
     tarvel::ReportResult r = tarvel::BuildTurnoverBalanceSheet(list, start(), end(), chart);
     QTest::qCompare(fromFigures.table.rows, r.table.rows, "sheet from figures", "sheet from records", __FILE__,
