@@ -3,9 +3,12 @@
 #include "HugePages.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
+#include <utility>
 
 namespace tarvel {
 
@@ -16,6 +19,42 @@ struct Dated {
     std::uint32_t index;
 };
 
+// An order-keeping map of dates onto unsigned integers; negative dates, before 1900, come reversed.
+std::uint64_t dateKey(double date) {
+    const auto bits = std::bit_cast<std::uint64_t>(date);
+    return bits >> 63 ? ~bits : bits | std::uint64_t(1) << 63;
+}
+
+// By date, equal dates in no particular order: a radix sort, least significant byte first. The bytes
+// in which all dates agree are skipped, about half of them for the dates of a few years.
+void sortByDate(HugeVector<Dated>& items) {
+    const size_t n = items.size();
+    if (n < 2)
+        return;
+    std::array<std::array<size_t, 256>, 8> counts{};
+    for (const Dated& d : items) {
+        const std::uint64_t key = dateKey(d.date);
+        for (int b = 0; b < 8; ++b)
+            ++counts[size_t(b)][(key >> (8 * b)) & 0xFF];
+    }
+    HugeVector<Dated> other(n);
+    Dated* from = items.data();
+    Dated* to = other.data();
+    for (int b = 0; b < 8; ++b) {
+        std::array<size_t, 256>& place = counts[size_t(b)];
+        if (place[(dateKey(from[0].date) >> (8 * b)) & 0xFF] == n)
+            continue;
+        size_t sum = 0;
+        for (size_t& c : place)
+            sum += std::exchange(c, sum);
+        for (size_t i = 0; i < n; ++i)
+            to[place[(dateKey(from[i].date) >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        items.swap(other);
+}
+
 // Any order by date, equal dates in no particular order. A journal is nearly in date order, a
 // document entered late here and there, so the records that break the ascent are taken aside, sorted
 // on their own and merged back from the end.
@@ -23,13 +62,12 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
     const size_t n = dates.size();
     HugeVector<Dated> sorted;
     sorted.reserve(n);
-    sorted.resize(n);
     HugeVector<Dated> aside;
-    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
         const Dated d{dates[i], std::uint32_t(i)};
+        const size_t kept = sorted.size();
         if (kept == 0 || !(d.date < sorted[kept - 1].date)) {
-            sorted[kept++] = d;
+            sorted.push_back(d);
         } else if (kept == 1 || !(d.date < sorted[kept - 2].date)) {
             // One record dated ahead of its neighbours must not send all that follow it aside.
             aside.push_back(sorted[kept - 1]);
@@ -38,8 +76,9 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
             aside.push_back(d);
         }
     }
-    std::sort(aside.begin(), aside.end(), [](const Dated& a, const Dated& b) { return a.date < b.date; });
-    size_t a = kept, b = aside.size(), out = n;
+    sortByDate(aside);
+    size_t a = sorted.size(), b = aside.size(), out = n;
+    sorted.resize(n);
     while (b > 0) {
         if (a > 0 && aside[b - 1].date < sorted[a - 1].date)
             sorted[--out] = sorted[--a];

@@ -403,20 +403,25 @@ void TestLoading::sortMatchesTheStepByStepProcedure_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("distinctDates");
     QTest::addColumn<int>("nanEvery"); // 0: no date that is not a number
-    QTest::newRow("one") << 1 << 1 << 0;
-    QTest::newRow("two equal") << 2 << 1 << 0;
-    QTest::newRow("all equal") << 37 << 1 << 0;
-    QTest::newRow("few dates") << 200 << 4 << 0;
-    QTest::newRow("many dates") << 500 << 300 << 0;
-    QTest::newRow("large, some equal") << 20000 << 5000 << 0;
-    QTest::newRow("all distinct") << 5000 << 5000 << 0;
-    QTest::newRow("dates that are not numbers") << 3000 << 3000 << 97;
+    QTest::addColumn<double>("origin"); // the first date
+    const double march = workStart();
+    QTest::newRow("one") << 1 << 1 << 0 << march;
+    QTest::newRow("two equal") << 2 << 1 << 0 << march;
+    QTest::newRow("all equal") << 37 << 1 << 0 << march;
+    QTest::newRow("few dates") << 200 << 4 << 0 << march;
+    QTest::newRow("many dates") << 500 << 300 << 0 << march;
+    QTest::newRow("large, some equal") << 20000 << 5000 << 0 << march;
+    QTest::newRow("all distinct") << 5000 << 5000 << 0 << march;
+    QTest::newRow("dates that are not numbers") << 3000 << 3000 << 97 << march;
+    // Negative dates, before 1900, and both zeros, which are equal dates.
+    QTest::newRow("before and after 1900") << 20000 << 8000 << 0 << -1000.0;
 }
 
 void TestLoading::sortMatchesTheStepByStepProcedure() {
     QFETCH(int, count);
     QFETCH(int, distinctDates);
     QFETCH(int, nanEvery);
+    QFETCH(double, origin);
     std::mt19937 random(uint32_t(count * 31 + distinctDates));
     for (int shape = 0; shape < 3; ++shape) {
         TJournalList list;
@@ -425,7 +430,9 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
             const int step = shape == 0   ? int(random() % uint32_t(distinctDates)) // shuffled
                              : shape == 1 ? i * distinctDates / count               // ascending
                                           : (count - i) * distinctDates / count;    // descending
-            r.Data = nanEvery && i % nanEvery == 5 ? std::nan("") : workStart() + step * 0.25;
+            r.Data = nanEvery && i % nanEvery == 5 ? std::nan("") : origin + step * 0.25;
+            if (origin < 0 && i % 50 == 7)
+                r.Data = i % 100 == 7 ? -0.0 : 0.0;
             list.append(r);
         }
         std::vector<TJournalRecord*> expected = list.items();
