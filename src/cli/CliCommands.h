@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PdfOptions.h"
+
 #include <QStringList>
 
 // Each command takes the words after its name and returns the exit code (see CliCommon.h).
@@ -9,7 +11,8 @@ int dumpCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
 int journalCommand(const QStringList& args);
 int postCommand(const QStringList& args);
-int reportCommand(const QStringList& args);
+// `draw` writes a report as PDF; without it --format pdf is refused.
+int reportCommand(const QStringList& args, const ReportDrawing& draw = {});
 int closeCommand(const QStringList& args);
 int purgeCommand(const QStringList& args);
 int archiveCommand(const QStringList& args);

@@ -1,7 +1,7 @@
 // tarvel-cli report: one of the five reports, computed as its window computes it, as TSV or CSV.
 #include "CliCommands.h"
 #include "CliCommon.h"
-#include "PdfOutput.h"
+#include "PdfOptions.h"
 
 #include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
@@ -85,7 +85,7 @@ QStringList pick(const QStringList& cells, const QList<int>& order) {
 
 } // namespace
 
-int reportCommand(const QStringList& args) {
+int reportCommand(const QStringList& args, const ReportDrawing& draw) {
     // Amounts in the separators the program shows them with.
     QLocale::setDefault(programLocale());
     Options options;
@@ -168,7 +168,11 @@ int reportCommand(const QStringList& args) {
         QStringList& planCount = session.PlanCountList;
         QStringList& analitPlan = session.AnalitPlanList;
         loadReferenceLists(dir, &planCount, &analitPlan);
-        const auto printed = [&] { return reportPdf(session, {kind, words, mode, flags}, pdfOptions); };
+        const auto printed = [&] {
+            // Only tarvel-cli-pdf draws; tarvel-cli hands it these commands before it gets here.
+            return draw ? draw(session, {kind, words, mode, flags}, pdfOptions)
+                        : refuse(QStringLiteral("PDF пишет tarvel-cli-pdf"));
+        };
 
         if (kind == QLatin1String("sheet")) {
             if (pdf)
