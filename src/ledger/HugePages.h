@@ -28,6 +28,30 @@ void reserveHugePages(std::vector<T>& v, size_t n) {
     adviseHugePages(v.data(), n * sizeof(T));
 }
 
+// While one is alive on a thread, the large buffers freed there are kept and handed to the next buffer
+// of the same size, until the outermost one ends: a load frees its sort's workspace just before it needs
+// a buffer as large, and memory that the kernel hands out afresh costs more than what the load does in it.
+class HugePageReuse {
+public:
+    HugePageReuse() { ++t_depth; }
+    ~HugePageReuse();
+    HugePageReuse(const HugePageReuse&) = delete;
+    HugePageReuse& operator=(const HugePageReuse&) = delete;
+
+    // A kept block of exactly these bytes, or nullptr.
+    static void* take(size_t bytes);
+    // Keeps the block for reuse; false when no HugePageReuse is alive, and the caller frees it.
+    static bool keep(void* block, size_t bytes);
+
+private:
+    struct Block {
+        void* data;
+        size_t bytes;
+    };
+    static inline thread_local int t_depth = 0;
+    static inline thread_local std::vector<Block> t_kept;
+};
+
 // An allocator for the large buffers of a load: from 2 MiB up, whole huge pages on a huge-page boundary,
 // advised before anything touches them, so that no part of the buffer takes page faults 4 KiB at a time.
 template <class T>
@@ -42,15 +66,18 @@ struct HugePageAllocator {
         const size_t bytes = n * sizeof(T);
         if (bytes < kHugePage)
             return std::allocator<T>().allocate(n);
-        const size_t whole = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        const size_t whole = wholePages(bytes);
+        if (void* kept = HugePageReuse::take(whole))
+            return static_cast<T*>(kept);
         void* p = ::operator new(whole, std::align_val_t(kHugePage));
         adviseHugePages(p, whole);
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept {
-        if (n * sizeof(T) < kHugePage)
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHugePage)
             std::allocator<T>().deallocate(p, n);
-        else
+        else if (!HugePageReuse::keep(p, wholePages(bytes)))
             ::operator delete(p, std::align_val_t(kHugePage));
     }
 
@@ -58,6 +85,9 @@ struct HugePageAllocator {
     bool operator==(const HugePageAllocator<U>&) const noexcept {
         return true;
     }
+
+private:
+    static size_t wholePages(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 };
 
 template <class T>

@@ -293,6 +293,7 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
 
 LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
                               TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error) {
+    const HugePageReuse reuse;
     const auto read = [&](int fd, bool*) { return readFigures(fd, figures, workStart, workEnd, mode); };
     return readLocked(journalPath, dialogs, error, read, [&] { figures.clear(); });
 }
