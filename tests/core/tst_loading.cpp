@@ -2,6 +2,7 @@
 #include "TestUtil.h"
 
 #include "ledger/FileLock.h"
+#include "ledger/HugePages.h"
 #include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void figuresLoadIsTheWholeLoadsFigures_data();
     void figuresLoadIsTheWholeLoadsFigures();
     void figuresLoadFailuresLeaveNothing();
+    void largeBuffersAreReusedOnlyWithinAReuseScope();
 
 private:
     LoadResult load(TJournalList& list, LoadMode mode = LoadMode::Live) {
@@ -542,6 +544,26 @@ void TestLoading::figuresLoadFailuresLeaveNothing() {
                                                               LoadMode::Live, m_dialogs));
     QVERIFY(figures.isEmpty());
     QVERIFY(FileLock(m_path).locked());
+}
+
+void TestLoading::largeBuffersAreReusedOnlyWithinAReuseScope() {
+    constexpr size_t n = 3 * kHugePage / sizeof(double);
+    double notKept = 0;
+    QVERIFY(!HugePageReuse::keep(&notKept, kHugePage)); // no scope: the caller frees
+    const HugePageReuse outer;
+    const double* first = nullptr;
+    {
+        const HugePageReuse inner; // nested: the outer one still keeps
+        HugeVector<double> a(n, 1.0);
+        first = a.data();
+        QCOMPARE(reinterpret_cast<std::uintptr_t>(first) % kHugePage, std::uintptr_t(0));
+    }
+    HugeVector<double> other(n / 2); // another size: a buffer of its own
+    QVERIFY(other.data() != first);
+    HugeVector<double> same(n);
+    QCOMPARE(same.data(), first);
+    same.assign(n, 2.0);
+    QCOMPARE(same.back(), 2.0);
 }
 
 QTEST_GUILESS_MAIN(TestLoading)
