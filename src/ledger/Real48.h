@@ -13,8 +13,14 @@ class Real48 {
 public:
     Real48() = default;
     static Real48 fromBytes(const std::uint8_t* bytes) {
+        // Two loads joined in a register: six bytes copied into the word would go through memory, and
+        // the wide read after the narrow writes stalls.
+        std::uint32_t low;
+        std::uint16_t high;
+        std::memcpy(&low, bytes, 4);
+        std::memcpy(&high, bytes + 4, 2);
         Real48 r;
-        std::memcpy(&r.m_bits, bytes, 6);
+        r.m_bits = low | std::uint64_t(high) << 32;
         return r;
     }
     // Throws tarvel::OverflowError when the magnitude is beyond the format (or not a number).
@@ -41,12 +47,16 @@ private:
     // Operands of opposite signs more than 23 binary places apart: the exact difference needs 128 bits
     // and a rounding to 64.
     static Real48 addFar(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative, bool sameSign);
-    // Operands of one sign: the larger significand at the top of a 64-bit word, the smaller shifted
-    // to it; the bits shifted out decide the rounding to 64 bits. Without branches on the gap.
     static Real48 addSameSign(std::uint64_t ma, std::uint64_t mb, int ea, int d, bool negative);
+    // The sum of two significands of one sign with their leading ones at bit 63, y's exponent d below x's,
+    // rounded as the 80-bit unit and then to 40 bits; leading one at bit 63, the 24 bits below zero.
+    // rise: how far the exponent went up (0 or 1). Without branches.
+    static std::uint64_t sumSameSign(std::uint64_t x, std::uint64_t y, int d, int& rise);
     // From an exponent e (value = significand * 2^e with the leading one at bit 63) and 64 bits.
     static Real48 round64(bool negative, int e, std::uint64_t significand);
     [[noreturn]] static void throwOverflow();
+
+    friend class Real48Sum;
 
     // The six bytes in the low 48 bits, byte 0 lowest: kept in a register-sized word so that passing
     // and returning amounts costs no partial stores and reloads.
@@ -110,25 +120,25 @@ inline Real48 Real48::add(Real48 a, Real48 b, bool negateB) {
     return addFar(ma, mb, ea, d, negative, sameSign);
 }
 
+[[gnu::always_inline]] inline std::uint64_t Real48::sumSameSign(std::uint64_t x, std::uint64_t y, int d, int& rise) {
+    // Rounding to 64 places to nearest even and then on the 40th place is adding half a unit of the 40th
+    // place and half a unit of the 64th to the exact sum and cutting after the 40th: of all the bits
+    // below the word only the first counts. From 42 places apart y changes nothing, so the gap is cut
+    // to 63. Arithmetic in place of conditions keeps the compiler from branching on the carry.
+    const int shift = d < 63 ? d : 63;
+    const std::uint64_t below = ((y << 1) >> shift) & 1;
+    std::uint64_t sum;
+    const std::uint64_t carry = __builtin_add_overflow(x, y >> shift, &sum);
+    const std::uint64_t last = (below ^ ((below ^ sum) & carry)) & 1;
+    sum = (sum >> carry) | (carry << 63);
+    const std::uint64_t wrap = __builtin_add_overflow(sum, (std::uint64_t(1) << 23) + last, &sum);
+    rise = int(carry + wrap);
+    return (sum & ~((std::uint64_t(1) << 24) - 1)) | (wrap << 63);
+}
+
 [[gnu::always_inline]] inline Real48 Real48::addSameSign(std::uint64_t ma, std::uint64_t mb, int ea, int d,
                                                          bool negative) {
-    const std::uint64_t big = ma << 24;
-    // Below the word's last place k bits of the smaller one are cut off (none while d <= 24).
-    const int k = d <= 24 ? 0 : (d - 24 < 63 ? d - 24 : 63);
-    const std::uint64_t small = d <= 24 ? mb << (24 - d) : mb >> k;
-    std::uint64_t cut = mb & ((std::uint64_t(1) << k) - 1);
-    std::uint64_t half = (std::uint64_t(1) << k) >> 1 | std::uint64_t(k == 0);
-    std::uint64_t sig;
-    const bool carry = __builtin_add_overflow(big, small, &sig);
-    // A carry out of the word moves its last bit to the top of the cut.
-    const std::uint64_t out = sig & 1;
-    sig = carry ? (sig >> 1) | (std::uint64_t(1) << 63) : sig;
-    cut = carry ? (out << k) | cut : cut;
-    half = carry ? std::uint64_t(1) << k : half;
-    // To nearest, ties to even.
-    const bool up = (cut > half) | ((cut == half) & bool(sig & 1));
-    sig += up;
-    const bool wrap = up & (sig == 0);
-    sig |= std::uint64_t(wrap) << 63;
-    return round64(negative, ea - 129 + int(carry) + int(wrap), sig);
+    int rise;
+    const std::uint64_t sig = sumSameSign(ma << 24, mb << 24, d, rise);
+    return round64(negative, ea - 129 + rise, sig);
 }

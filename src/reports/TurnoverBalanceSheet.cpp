@@ -4,6 +4,7 @@
 
 #include "ledger/JournalFigures.h"
 #include "ledger/JournalList.h"
+#include "ledger/Real48Sum.h"
 #include "reference/ReferenceLists.h"
 
 #include <vector>
@@ -15,14 +16,18 @@ namespace {
 // The figures of one account number. Chart lines with the same number share one, since each of their
 // rows collects the same postings in the same order.
 struct AccountSums {
-    Real48 openingDebit, openingCredit, debitTurnover, creditTurnover;
+    Real48Sum openingDebitSum, openingCreditSum, debitTurnoverSum, creditTurnoverSum;
     // What last changed a side: the closing amount is the opening one after an earlier posting and
     // turnover + opening after a posting of the period.
     enum Last : quint8 { None, Opening, Period };
     Last lastDebit = None, lastCredit = None;
 
-    Real48 closingDebit() const { return lastDebit == Period ? debitTurnover + openingDebit : openingDebit; }
-    Real48 closingCredit() const { return lastCredit == Period ? creditTurnover + openingCredit : openingCredit; }
+    Real48 openingDebit() const { return openingDebitSum.value(); }
+    Real48 openingCredit() const { return openingCreditSum.value(); }
+    Real48 debitTurnover() const { return debitTurnoverSum.value(); }
+    Real48 creditTurnover() const { return creditTurnoverSum.value(); }
+    Real48 closingDebit() const { return lastDebit == Period ? debitTurnover() + openingDebit() : openingDebit(); }
+    Real48 closingCredit() const { return lastCredit == Period ? creditTurnover() + openingCredit() : openingCredit(); }
 };
 
 int chartLineAccount(const QString& line) { return report::toInt32(LineCode(line)); }
@@ -105,23 +110,23 @@ struct SheetSums {
             const int c = slot[r.Credit];
             if (d < 0 && c < 0)
                 return;
-            const Real48 sum = r.sum();
+            const Real48Sum::Term sum(r.sum());
             if (opening) {
                 if (d >= 0) {
-                    s[d].openingDebit = s[d].openingDebit + sum;
+                    s[d].openingDebitSum.add(sum);
                     s[d].lastDebit = AccountSums::Opening;
                 }
                 if (c >= 0) {
-                    s[c].openingCredit = s[c].openingCredit + sum;
+                    s[c].openingCreditSum.add(sum);
                     s[c].lastCredit = AccountSums::Opening;
                 }
             } else {
                 if (d >= 0) {
-                    s[d].debitTurnover = s[d].debitTurnover + sum;
+                    s[d].debitTurnoverSum.add(sum);
                     s[d].lastDebit = AccountSums::Period;
                 }
                 if (c >= 0) {
-                    s[c].creditTurnover = s[c].creditTurnover + sum;
+                    s[c].creditTurnoverSum.add(sum);
                     s[c].lastCredit = AccountSums::Period;
                 }
             }
@@ -150,11 +155,11 @@ ReportResult sheetOf(const SheetSums& sheet) {
         const AccountSums& a = sums[size_t(rowSlot[i])];
         QStringList& row = table.appendRow();
         row[0] = QString::number(accounts[i]);
-        writeSheetBalance(row, 1, a.openingDebit - a.openingCredit, openingDebitTotal, openingCreditTotal);
-        row[3] = report::money(a.debitTurnover);
-        debitTurnoverTotal = debitTurnoverTotal + a.debitTurnover;
-        row[4] = report::money(a.creditTurnover);
-        creditTurnoverTotal = creditTurnoverTotal + a.creditTurnover;
+        writeSheetBalance(row, 1, a.openingDebit() - a.openingCredit(), openingDebitTotal, openingCreditTotal);
+        row[3] = report::money(a.debitTurnover());
+        debitTurnoverTotal = debitTurnoverTotal + a.debitTurnover();
+        row[4] = report::money(a.creditTurnover());
+        creditTurnoverTotal = creditTurnoverTotal + a.creditTurnover();
         writeSheetBalance(row, 5, a.closingDebit() - a.closingCredit(), closingDebitTotal, closingCreditTotal);
     }
     QStringList& total = table.appendRow();

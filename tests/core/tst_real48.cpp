@@ -1,4 +1,5 @@
 #include "ledger/Real48.h"
+#include "ledger/Real48Sum.h"
 #include "ledger/Types.h"
 
 #include <QLocale>
@@ -10,6 +11,18 @@
 
 namespace {
 QByteArray hex(Real48 r) { return QByteArray(reinterpret_cast<const char*>(r.bytes().data()), 6).toHex(); }
+
+// From the six bytes as one number, the exponent byte lowest.
+Real48 fromBits(std::uint64_t bits) {
+    std::uint8_t b[6];
+    for (int i = 0; i < 6; ++i)
+        b[i] = std::uint8_t(bits >> (8 * i));
+    return Real48::fromBytes(b);
+}
+
+Real48 extendedSum(Real48 a, Real48 b) {
+    return Real48::fromLongDouble(a.toLongDouble() + b.toLongDouble());
+}
 } // namespace
 
 class TestReal48 : public QObject {
@@ -24,6 +37,10 @@ private Q_SLOTS:
     void additionInExtendedPrecision();
     void subtractionAndNegation();
     void integerAdditionMatchesExtendedUnit();
+    void runningSum_data();
+    void runningSum();
+    void runningSumOverflow();
+    void runningSumMatchesAdditionInTurn();
 };
 
 void TestReal48::conversion_data() {
@@ -140,6 +157,94 @@ void TestReal48::integerAdditionMatchesExtendedUnit() {
         }
     }
     QCOMPARE(checked, 120000);
+}
+
+void TestReal48::runningSum_data() {
+    QTest::addColumn<Real48>("start");
+    QTest::addColumn<Real48>("amount");
+    const auto d = [](double v) { return Real48::fromDouble(v); };
+    const auto l = [](long double v) { return Real48::fromLongDouble(v); };
+    QTest::newRow("smaller amount") << d(1000.25) << d(3.5);
+    QTest::newRow("larger amount") << d(3.5) << d(1000.25);
+    QTest::newRow("equal exponents: into the next binade") << d(1.5) << d(1.75);
+    QTest::newRow("rounds up to a power of two") << l(2.0L - std::ldexp(1.0L, -39)) << l(std::ldexp(1.0L, -40));
+    // 2^-40 - 2^-64 lies on a tie of the 64-bit rounding, which goes up to the 40th bit and then up again.
+    QTest::newRow("tie at 64 bits, then up") << d(1) << l(std::ldexp(1.0L, -40) - std::ldexp(1.0L, -64));
+    QTest::newRow("41 places above, nearly all ones") << fromBits(0x7fffffff7f3e) << fromBits(0x70e7bbb08d67);
+    QTest::newRow("41 places below, all ones, odd fraction above")
+        << fromBits(0x770bbed3406f) << fromBits(0x7fffffffff46);
+    QTest::newRow("35 places below, all ones") << fromBits(0x7fffffffff73) << fromBits(0x7fffffffff50);
+    QTest::newRow("40 places below") << l(std::ldexp(1.0L, 40)) << l(1.0L - std::ldexp(1.0L, -39));
+    QTest::newRow("41 places below, all ones") << l(std::ldexp(1.0L, 41)) << l(1.0L - std::ldexp(1.0L, -40));
+    QTest::newRow("far below") << d(1e30) << d(1e-9);
+    QTest::newRow("both negative") << d(-1.5) << d(-2.25);
+    QTest::newRow("opposite signs") << d(100) << d(-30);
+    QTest::newRow("opposite signs, far apart") << d(-1e12) << d(1e-3);
+    QTest::newRow("to zero") << d(5) << d(-5);
+    QTest::newRow("zero amount") << d(5) << Real48();
+    QTest::newRow("from zero") << Real48() << d(-7);
+    QTest::newRow("zeros") << Real48() << Real48();
+    QTest::newRow("smallest amounts") << fromBits(0x000000000001) << fromBits(0x7fffffffff01);
+}
+
+void TestReal48::runningSum() {
+    QFETCH(Real48, start);
+    QFETCH(Real48, amount);
+    Real48Sum sum(start);
+    QCOMPARE(hex(sum.value()), hex(start.isZero() ? Real48() : start));
+    sum.add(amount);
+    QCOMPARE(hex(sum.value()), hex(extendedSum(start, amount)));
+    QCOMPARE(hex(sum.value()), hex(start + amount));
+    // And on from there, the amount's sign first.
+    sum.add(amount);
+    QCOMPARE(hex(sum.value()), hex(start + amount + amount));
+    sum.add(-start);
+    QCOMPARE(hex(sum.value()), hex(start + amount + amount - start));
+}
+
+void TestReal48::runningSumOverflow() {
+    const Real48 big = Real48::fromLongDouble(std::ldexp(1.5L, 126));
+    Real48Sum sum(big);
+    QVERIFY_THROWS_EXCEPTION(tarvel::OverflowError, sum.add(big));
+    Real48Sum negative(-big);
+    QVERIFY_THROWS_EXCEPTION(tarvel::OverflowError, negative.add(Real48::fromLongDouble(-std::ldexp(1.0L, 126))));
+    // Just below the largest amount stays in range.
+    Real48Sum near(Real48::fromLongDouble(std::ldexp(1.0L, 126)));
+    near.add(Real48::fromLongDouble(std::ldexp(1.0L, 125)));
+    QCOMPARE(near.value().toDouble(), std::ldexp(1.5, 126));
+}
+
+void TestReal48::runningSumMatchesAdditionInTurn() {
+    // Chains of additions as the reports make them: after every one the running sum must have the same
+    // bytes as the amounts added with + in the same order; mostly one sign, amounts from kopecks to
+    // millions, now and then a zero, a change of sign or an amount of any exponent.
+    std::mt19937_64 rng(20260521);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int checked = 0;
+    for (int chain = 0; chain < 100; ++chain) {
+        const double negativeShare = chain % 3 == 0 ? 0.0 : (chain % 3 == 1 ? 0.02 : 0.5);
+        Real48 plain;
+        Real48Sum sum;
+        for (int i = 0; i < 1000; ++i) {
+            Real48 amount;
+            const int kind = int(rng() % 100);
+            if (kind == 0) {
+                std::uint8_t b[6];
+                const std::uint64_t bits = rng();
+                std::memcpy(b, &bits, 6);
+                b[0] = std::uint8_t(60 + rng() % 120);
+                amount = Real48::fromBytes(b);
+            } else if (kind != 1) {
+                const double v = std::round(std::exp(unit(rng) * std::log(1e8)) * 100) / 100;
+                amount = Real48::fromDouble(unit(rng) < negativeShare ? -v : v);
+            }
+            plain = plain + amount;
+            sum.add(amount);
+            QCOMPARE(hex(sum.value()), hex(plain));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 100000);
 }
 
 QTEST_APPLESS_MAIN(TestReal48)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void emptyChart();
     void chartLineThatIsNoNumber();
     void everyAdditionIsRounded();
+    void sumBeyondTheFormatThrows();
 };
 
 void TestReportSheet::periodBoundsAndMarkedRecords() {
@@ -162,6 +163,16 @@ void TestReportSheet::everyAdditionIsRounded() {
                                                    {"51", "0,00", "0,00", big, "0,00", big, "0,00"},
                                                    {"Всего", "0,00", "0,00", big, "0,00", big, "0,00"},
                                                });
+}
+
+void TestReportSheet::sumBeyondTheFormatThrows() {
+    // The largest amount is about 1,7e38: two of 1e38 on one account are beyond it, before the period and in it.
+    for (const QString& date : {QStringLiteral("10.02.2026"), QStringLiteral("10.03.2026")}) {
+        TJournalList list;
+        fill(list, {{.date = date, .debet = 51, .credit = 90, .sum = 1e38},
+                    {.date = date, .debet = 51, .credit = 91, .sum = 1e38}});
+        QVERIFY_THROWS_EXCEPTION(tarvel::OverflowError, sheet(list, {"51 = a"}));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestReportSheet)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Real48.h"
+
+// A running sum of amounts: after every addition the same value as adding with Real48's +, but kept
+// unpacked in between, so that a report's long chains of additions into one account skip packing and
+// unpacking, and the common addition (an amount of the sum's sign, smaller than it) takes a few
+// instructions without branches on its values.
+class Real48Sum {
+public:
+    // An amount unpacked once for adding into several sums.
+    class Term {
+    public:
+        explicit Term(Real48 amount);
+
+    private:
+        friend class Real48Sum;
+        std::uint64_t m_significand; // leading one at bit 63
+        int m_key;                   // exponent byte | sign in bit 9; a zero amount 1024
+    };
+
+    Real48Sum() = default;
+    explicit Real48Sum(Real48 value);
+
+    // Throw tarvel::OverflowError where Real48's + would.
+    void add(Term amount);
+    void add(Real48 amount) { add(Term(amount)); }
+    Real48 value() const;
+
+private:
+    void addSlowly(Term amount);
+
+    static constexpr std::uint64_t kLow24 = (std::uint64_t(1) << 24) - 1;
+    static constexpr int kSign = 0x200;
+    static constexpr int kZeroKey = 0x400;
+    // The significand with its leading one at bit 63 and its last place at bit 24; below it the sign in
+    // bit 9 and the exponent byte. 0: the sum is zero.
+    std::uint64_t m_word = 0;
+};
+
+inline Real48Sum::Term::Term(Real48 amount) {
+    const std::uint64_t p = amount.m_bits;
+    m_significand = (std::uint64_t(1) << 63) | (p >> 8 << 24);
+    m_key = (p & 0xFF) == 0 ? kZeroKey : int(p & 0xFF) | int(p >> 38 & kSign);
+}
+
+inline Real48Sum::Real48Sum(Real48 value) {
+    const Term t(value);
+    if (t.m_key != kZeroKey)
+        m_word = t.m_significand | std::uint64_t(t.m_key);
+}
+
+inline Real48 Real48Sum::value() const {
+    Real48 r;
+    if (m_word != 0)
+        r.m_bits = (m_word & 0xFF) | ((m_word << 1) >> 25 << 8) | ((m_word & kSign) << 38);
+    return r;
+}
+
+[[gnu::always_inline]] inline void Real48Sum::add(Term amount) {
+    const std::uint64_t w = m_word;
+    // Mostly the amount is of the sum's sign and smaller, and the sum stays below its next power of two:
+    // then only the significand changes, by the smaller one shifted into place, rounded as in
+    // Real48::sumSameSign. A difference of the keys from 1 to 254 means one sign, both not zero (a zero
+    // sum has key 0) and the amount's exponent below.
+    const int d = int(w & 0x3FF) - amount.m_key;
+    if (unsigned(d - 1) < 254u) [[likely]] {
+        const std::uint64_t y = amount.m_significand;
+        const int shift = d < 63 ? d : 63;
+        const std::uint64_t step = ((y >> shift) + (((y << 1) >> shift) & 1) + (std::uint64_t(1) << 23)) & ~kLow24;
+        std::uint64_t sum;
+        if (!__builtin_add_overflow(w, step, &sum)) [[likely]] {
+            m_word = sum;
+            return;
+        }
+    }
+    addSlowly(amount);
+}
