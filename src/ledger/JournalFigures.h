@@ -4,6 +4,7 @@
 #include "JournalRecord.h"
 #include "Real48.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,18 +25,27 @@ struct TPostingFigures {
 
     static TPostingFigures of(const TJournalRecord& r) {
         TPostingFigures f;
-        f.Debet = r.Debet;
-        f.AnalitDebet = r.AnalitDebet;
-        f.Credit = r.Credit;
-        f.AnalitCredit = r.AnalitCredit;
-        std::memcpy(f.SumBytes, r.SumBytes, sizeof f.SumBytes);
-        f.IfDel = r.IfDel;
-        f.fill = 0;
+        f.take(r);
         return f;
+    }
+
+    // The account fields and the amount lie together in both, in the same order: two 8-byte moves, so
+    // that a load storing a million of these never reads back a struct it has just written in parts.
+    void take(const TJournalRecord& r) {
+        static_assert(offsetof(TJournalRecord, SumBytes) - offsetof(TJournalRecord, Debet) == 8);
+        const char* from = reinterpret_cast<const char*>(&r) + offsetof(TJournalRecord, Debet);
+        std::uint64_t accounts, amount;
+        std::memcpy(&accounts, from, 8);
+        std::memcpy(&amount, from + 8, 8); // the amount and the first two bytes of the comment
+        amount = (amount & 0xFFFFFFFFFFFFull) | std::uint64_t(r.IfDel) << 48;
+        std::memcpy(this, &accounts, 8);
+        std::memcpy(reinterpret_cast<char*>(this) + 8, &amount, 8);
     }
 };
 
 static_assert(sizeof(TPostingFigures) == 16);
+static_assert(offsetof(TPostingFigures, SumBytes) == 8 && offsetof(TPostingFigures, IfDel) == 14 &&
+              offsetof(TPostingFigures, fill) == 15);
 
 // The working period's postings and opening records as LoadJournalFigures gives them, in the order
 // LoadJournal lays the whole records out: posting i has date(i) and figures(i).

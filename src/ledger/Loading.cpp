@@ -203,7 +203,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                 break;
             case Taken::Period:
                 dates.push_back(r->Data);
-                figures.push_back(TPostingFigures::of(*r));
+                figures.emplace_back().take(*r);
                 break;
             case Taken::No:
                 break;
@@ -220,8 +220,13 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
     const HugeVector<std::uint32_t> order = JournalOrder(dates);
     HugeVector<TPostingFigures> sorted;
     sorted.reserve(order.size());
-    for (const std::uint32_t i : order)
-        sorted.push_back(figures[i]);
+    // Prefetched a little ahead: the postings of late documents lie far from their neighbours.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + kAhead < order.size())
+            __builtin_prefetch(&figures[order[k + kAhead]]);
+        sorted.push_back(figures[order[k]]);
+    }
     out.assign(std::move(dates), std::move(sorted));
     return true;
 }
