@@ -29,7 +29,7 @@ void reserveHugePages(std::vector<T>& v, size_t n) {
 }
 
 // While one is alive on a thread, the large buffers freed there are kept and handed to the next buffer
-// of the same size, until the outermost one ends: a load frees its sort's workspace just before it needs
+// they can hold, until the outermost one ends: a load frees its sort's workspace just before it needs
 // a buffer as large, and memory that the kernel hands out afresh costs more than what the load does in it.
 class HugePageReuse {
 public:
@@ -38,7 +38,7 @@ public:
     HugePageReuse(const HugePageReuse&) = delete;
     HugePageReuse& operator=(const HugePageReuse&) = delete;
 
-    // A kept block of exactly these bytes, or nullptr.
+    // A kept block of at least these bytes, or nullptr.
     static void* take(size_t bytes);
     // Keeps the block for reuse; false when no HugePageReuse is alive, and the caller frees it.
     static bool keep(void* block, size_t bytes);
@@ -50,6 +50,7 @@ private:
     };
     static inline thread_local int t_depth = 0;
     static inline thread_local std::vector<Block> t_kept;
+    static inline thread_local std::vector<Block> t_lent; // handed out for fewer bytes than they have
 };
 
 // An allocator for the large buffers of a load: from 2 MiB up, whole huge pages on a huge-page boundary,

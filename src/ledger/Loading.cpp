@@ -58,7 +58,7 @@ public:
             if (s.index == kEmpty) {
                 s = {key, std::uint32_t(m_records.size()), r.sum()};
                 m_records.push_back(opening(r));
-                if (m_records.size() * 2 > m_slots.size())
+                if (m_records.size() * 4 > m_slots.size() * 3)
                     resize(m_slots.size() * 2);
                 return;
             }
@@ -269,6 +269,7 @@ LoadResult readLocked(const QString& journalPath, UserDialogs& dialogs, QString*
 
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error) {
+    const HugePageReuse reuse;
     // The file is read twice: once for the sorted order, once to put every record in its place, so
     // that walking the list walks memory forward.
     const auto read = [&](int fd, bool* changed) {

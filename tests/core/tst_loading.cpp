@@ -558,8 +558,12 @@ void TestLoading::largeBuffersAreReusedOnlyWithinAReuseScope() {
         first = a.data();
         QCOMPARE(reinterpret_cast<std::uintptr_t>(first) % kHugePage, std::uintptr_t(0));
     }
-    HugeVector<double> other(n / 2); // another size: a buffer of its own
-    QVERIFY(other.data() != first);
+    HugeVector<double> larger(2 * n); // too large for it: a buffer of its own
+    QVERIFY(larger.data() != first);
+    {
+        HugeVector<double> smaller(n / 2); // takes it, and gives it back whole
+        QCOMPARE(smaller.data(), first);
+    }
     HugeVector<double> same(n);
     QCOMPARE(same.data(), first);
     same.assign(n, 2.0);
