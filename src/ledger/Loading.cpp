@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <type_traits>
@@ -37,7 +38,8 @@ bool skippedByMode(const TJournalRecord& r, LoadMode mode) {
     return false;
 }
 
-std::uint64_t groupKey(const TJournalRecord& r) {
+template <class R>
+std::uint64_t groupKey(const R& r) {
     return std::uint64_t(r.Debet) | std::uint64_t(r.AnalitDebet) << 16 | std::uint64_t(r.Credit) << 32 |
            std::uint64_t(r.AnalitCredit) << 48;
 }
@@ -51,7 +53,9 @@ class OpeningRecords {
 public:
     explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
 
-    void add(const TJournalRecord& r) {
+    // A whole record, or (for figures) figures already taken from one.
+    template <class R>
+    void add(const R& r) {
         const std::uint64_t key = groupKey(r);
         for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
@@ -86,11 +90,14 @@ private:
     };
 
     // The group's record: its first posting's, dated the day before the working period.
-    Record opening(const TJournalRecord& r) const {
+    template <class R>
+    Record opening(const R& r) const {
         if constexpr (std::is_same_v<Record, TJournalRecord>) {
             TJournalRecord o = r;
             o.Data = m_date;
             return o;
+        } else if constexpr (std::is_same_v<R, TPostingFigures>) {
+            return r;
         } else {
             return TPostingFigures::of(r);
         }
@@ -185,6 +192,42 @@ bool placeRecords(int fd, TJournalList& list, const HugeVector<std::uint32_t>& p
     return !*changed;
 }
 
+// The period's figures of the records a reader gives, in file order; those before the working period go
+// to `earlier`.
+template <class Earlier>
+void takeFigures(RecordReader& reader, HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
+                 Earlier&& earlier, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+    while (const TJournalRecord* r = reader.next()) {
+        switch (taken(*r, workStart, workEnd, mode)) {
+        case Taken::Opening:
+            earlier(*r);
+            break;
+        case Taken::Period:
+            dates.push_back(r->Data);
+            figures.emplace_back().take(*r);
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+}
+
+// The second half of a large file, read on a thread of its own while the first is read.
+struct SecondHalf {
+    HugeVector<double> dates;
+    HugeVector<TPostingFigures> figures;
+    HugeVector<TPostingFigures> earlier; // before the working period, in file order
+    int error = 0;                       // errno of a failed read
+};
+
+// Below this many records one thread reads the file sooner than two get going.
+constexpr qint64 kHalvedFrom = qint64(1) << 17;
+
+qint64 wholeRecords(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) / kRecordSize : 0;
+}
+
 // The working period's records read once, only their figures kept.
 bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
     HugeVector<double> dates;
@@ -195,22 +238,46 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const size_t expected = expectedRecords(fd);
         dates.reserve(expected);
         figures.reserve(expected);
-        RecordReader reader(fd);
-        while (const TJournalRecord* r = reader.next()) {
-            switch (taken(*r, workStart, workEnd, mode)) {
-            case Taken::Opening:
-                openings.add(*r);
-                break;
-            case Taken::Period:
-                dates.push_back(r->Data);
-                figures.emplace_back().take(*r);
-                break;
-            case Taken::No:
-                break;
+        const auto opening = [&](const auto& r) { openings.add(r); };
+        const qint64 records = wholeRecords(fd);
+        if (records < kHalvedFrom || expected < size_t(records)) {
+            RecordReader reader(fd);
+            takeFigures(reader, dates, figures, opening, workStart, workEnd, mode);
+            if (reader.failed())
+                return false;
+        } else {
+            // The file cannot change under the read lock, so its two halves can be read at once; the
+            // second half's earlier postings are added after the first's, in file order all the same.
+            const qint64 middle = records / 2;
+            SecondHalf second;
+            {
+                const std::jthread reading([&] {
+                    try {
+                        second.dates.reserve(size_t(records - middle));
+                        second.figures.reserve(size_t(records - middle));
+                        RecordReader reader(fd, middle, records);
+                        const auto earlier = [&](const TJournalRecord& r) { second.earlier.emplace_back().take(r); };
+                        takeFigures(reader, second.dates, second.figures, earlier, workStart, workEnd, mode);
+                        if (reader.failed())
+                            second.error = errno;
+                    } catch (const std::bad_alloc&) {
+                        second.error = ENOMEM;
+                    }
+                });
+                RecordReader reader(fd, 0, middle);
+                takeFigures(reader, dates, figures, opening, workStart, workEnd, mode);
+                if (reader.failed())
+                    return false;
             }
+            if (second.error != 0) {
+                errno = second.error;
+                return false;
+            }
+            for (const TPostingFigures& f : second.earlier)
+                openings.add(f);
+            dates.insert(dates.end(), second.dates.begin(), second.dates.end());
+            figures.insert(figures.end(), second.figures.begin(), second.figures.end());
         }
-        if (reader.failed())
-            return false;
         for (const TPostingFigures& f : openings.finish()) {
             dates.push_back(openingDate);
             figures.push_back(f);

@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -173,6 +174,12 @@ RecordReader::RecordReader(int fd)
     : m_fd(fd), m_buffer(static_cast<TJournalRecord*>(
                     ::operator new[](kBufferRecords * sizeof(TJournalRecord), kBufferAlignment))) {}
 
+RecordReader::RecordReader(int fd, qint64 first, qint64 end) : RecordReader(fd) {
+    m_offset = off_t(first) * kRecordSize;
+    m_end = off_t(std::max(first, end)) * kRecordSize;
+    m_index = first - 1;
+}
+
 bool RecordReader::fill() {
     char* base = reinterpret_cast<char*>(m_buffer.get());
     const size_t capacity = kBufferRecords * sizeof(TJournalRecord);
@@ -183,7 +190,12 @@ bool RecordReader::fill() {
         std::memmove(base, base + m_count * sizeof(TJournalRecord), got);
     m_fragment = 0;
     while (got < capacity && !m_eof) {
-        const ssize_t n = ::read(m_fd, base + got, capacity - got);
+        size_t wanted = capacity - got;
+        if (m_offset >= 0)
+            wanted = std::min<size_t>(wanted, size_t(m_end - m_offset));
+        const ssize_t n = wanted == 0 ? 0
+                          : m_offset >= 0 ? ::pread(m_fd, base + got, wanted, m_offset)
+                                          : ::read(m_fd, base + got, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -193,6 +205,8 @@ bool RecordReader::fill() {
         if (n == 0)
             m_eof = true;
         got += size_t(n);
+        if (m_offset >= 0)
+            m_offset += n;
     }
     m_count = got / sizeof(TJournalRecord);
     m_fragment = int(got % sizeof(TJournalRecord));

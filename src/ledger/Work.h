@@ -51,6 +51,9 @@ bool keepTornEnd(int fd, const QString& journalPath, off_t alignedSize, int frag
 class RecordReader {
 public:
     explicit RecordReader(int fd);
+    // Only the records first .. end - 1, read at their offsets: the file position is left alone, so that
+    // threads can read parts of one file at once.
+    RecordReader(int fd, qint64 first, qint64 end);
     // The next record, or nullptr at the end (or on a read error, see failed()).
     const TJournalRecord* next();
     // Index in the file of the record last returned.
@@ -69,6 +72,8 @@ private:
 
     int m_fd;
     std::unique_ptr<TJournalRecord[], BufferFree> m_buffer;
+    off_t m_offset = -1; // the next read's offset; -1: read at the file position
+    off_t m_end = -1;
     size_t m_count = 0;
     size_t m_pos = 0;
     qint64 m_index = -1;

@@ -98,20 +98,22 @@ private:
         return LoadJournal(list, m_path, workStart(), workEnd(), mode, m_dialogs);
     }
 
-    QList<TJournalRecord> writeLateEntriesJournal() {
     // February postings become opening records (all dated the same day), March ones are loaded, half of
     // them dated midnight so that many dates are equal, about one in seven entered up to 20 days late.
+    // Late February postings in the second half of the file open groups of their own.
+    QList<TJournalRecord> writeLateEntriesJournal(int count = 12000) {
     std::mt19937 random(17);
     QList<TJournalRecord> file;
     const TDateTime february = dt(QStringLiteral("01.02.2026"));
-    for (int i = 0; i < 12000; ++i) {
+    for (int i = 0; i < count; ++i) {
         TJournalRecord r = TJournalRecord::zero();
-        const double entered = february + 58.0 * i / 12000;
+        const double entered = february + 58.0 * i / count;
         const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
         r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
         r.Debet = quint16(50 + random() % 6);
         r.Credit = quint16(60 + random() % 5);
         r.AnalitDebet = quint16(random() % 3);
+        r.AnalitCredit = i > count / 2 && r.Data < workStart() ? quint16(7 + random() % 3) : 0;
         r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
         r.ID.setText(QStringLiteral("{%1}").arg(i));
         r.IfDel = random() % 40 == 0 ? 1 : 0;
@@ -498,14 +500,19 @@ void TestLoading::loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder() {
 
 void TestLoading::figuresLoadIsTheWholeLoadsFigures_data() {
     QTest::addColumn<LoadMode>("mode");
-    QTest::newRow("live") << LoadMode::Live;
-    QTest::newRow("deleted") << LoadMode::Deleted;
-    QTest::newRow("all") << LoadMode::All;
+    QTest::addColumn<int>("count");
+    QTest::newRow("live") << LoadMode::Live << 12000;
+    QTest::newRow("deleted") << LoadMode::Deleted << 12000;
+    QTest::newRow("all") << LoadMode::All << 12000;
+    // Large enough to be read in two halves at once.
+    QTest::newRow("live, in halves") << LoadMode::Live << 140000;
+    QTest::newRow("all, in halves") << LoadMode::All << 140000;
 }
 
 void TestLoading::figuresLoadIsTheWholeLoadsFigures() {
     QFETCH(LoadMode, mode);
-    writeLateEntriesJournal();
+    QFETCH(int, count);
+    writeLateEntriesJournal(count);
     TJournalList list;
     QCOMPARE(load(list, mode), LoadResult::Loaded);
     TJournalFigures figures;
