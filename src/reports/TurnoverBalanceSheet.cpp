@@ -50,11 +50,18 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
     }
 }
 
-// The postings in their order, each with its date.
+// The postings in their order, each with its date. Each record is asked into the cache 16 postings ahead:
+// with the additions in between the processor alone keeps too few reads in flight to keep memory busy.
 template <class Visit>
 void forEachPosting(const TJournalList& list, Visit&& visit) {
-    for (const TJournalRecord* r : list)
-        visit(r->Data, *r);
+    constexpr std::ptrdiff_t kAhead = 16;
+    const auto end = list.end();
+    for (auto it = list.begin(); it != end; ++it) {
+        if (end - it > kAhead)
+            for (std::size_t line = 0; line < sizeof(TJournalRecord); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(it[kAhead]) + line);
+        visit((*it)->Data, **it);
+    }
 }
 
 template <class Visit>
