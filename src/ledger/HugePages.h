@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <sys/mman.h>
 #include <vector>
 
@@ -80,6 +82,17 @@ struct HugePageAllocator {
             std::allocator<T>().deallocate(p, n);
         else if (!HugePageReuse::keep(p, wholePages(bytes)))
             ::operator delete(p, std::align_val_t(kHugePage));
+    }
+
+    // Elements made without a value are left uninitialised, as a plain array's: a load sizes its buffers
+    // up front and writes every element it keeps.
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
     template <class U>

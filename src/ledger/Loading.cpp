@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -212,20 +213,49 @@ void takeFigures(RecordReader& reader, HugeVector<double>& dates, HugeVector<TPo
     }
 }
 
-// The second half of a large file, read on a thread of its own while the first is read.
-struct SecondHalf {
-    HugeVector<double> dates;
-    HugeVector<TPostingFigures> figures;
-    HugeVector<TPostingFigures> earlier; // before the working period, in file order
-    int error = 0;                       // errno of a failed read
+// A part of a large file, read on a thread of its own while the others are read: its postings' figures go
+// to the places of its own records, those before the working period aside, in file order.
+struct FilePart {
+    qint64 first = 0, end = 0;
+    size_t taken = 0;
+    HugeVector<TPostingFigures> earlier;
+    int error = 0; // errno of a failed read
 };
 
-// Below this many records one thread reads the file sooner than two get going.
-constexpr qint64 kHalvedFrom = qint64(1) << 17;
+// Below this many records a part is read sooner by the thread that has the rest than by one of its own.
+constexpr qint64 kLeastPart = qint64(1) << 16;
+constexpr qint64 kMostParts = 4;
 
 qint64 wholeRecords(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) / kRecordSize : 0;
+}
+
+// Reads the part into dates and figures from its first record's place on.
+template <class Earlier>
+void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, Earlier&& earlier, TDateTime workStart,
+              TDateTime workEnd, LoadMode mode) {
+    RecordReader reader(fd, part.first, part.end);
+    dates += part.first;
+    figures += part.first;
+    size_t k = 0;
+    while (const TJournalRecord* r = reader.next()) {
+        switch (taken(*r, workStart, workEnd, mode)) {
+        case Taken::Opening:
+            earlier(*r);
+            break;
+        case Taken::Period:
+            dates[k] = r->Data;
+            figures[k].take(*r);
+            ++k;
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+    part.taken = k;
+    if (reader.failed())
+        part.error = errno;
 }
 
 // The working period's records read once, only their figures kept.
@@ -235,48 +265,62 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
     {
         const TDateTime openingDate = workStart - 1;
         OpeningRecords<TPostingFigures> openings(openingDate);
+        const auto opening = [&](const auto& r) { openings.add(r); };
         const size_t expected = expectedRecords(fd);
         dates.reserve(expected);
         figures.reserve(expected);
-        const auto opening = [&](const auto& r) { openings.add(r); };
         const qint64 records = wholeRecords(fd);
-        if (records < kHalvedFrom || expected < size_t(records)) {
+        const qint64 threads = std::max<qint64>(1, std::thread::hardware_concurrency());
+        const qint64 parts = std::min({kMostParts, threads, records / kLeastPart});
+        if (parts < 2 || expected < size_t(records)) {
             RecordReader reader(fd);
             takeFigures(reader, dates, figures, opening, workStart, workEnd, mode);
             if (reader.failed())
                 return false;
         } else {
-            // The file cannot change under the read lock, so its two halves can be read at once; the
-            // second half's earlier postings are added after the first's, in file order all the same.
-            const qint64 middle = records / 2;
-            SecondHalf second;
+            // The file cannot change under the read lock, so its parts can be read at once. The earlier
+            // postings of each part go into the opening records after those of the parts before it, in
+            // file order all the same; then each part's postings move down to where the last one's end.
+            dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
+            figures.resize(size_t(records));
+            std::vector<FilePart> part(static_cast<size_t>(parts));
+            for (qint64 i = 0; i < parts; ++i)
+                part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, 0};
+            const auto readAside = [&](FilePart& p) {
+                try {
+                    readPart(fd, p, dates.data(), figures.data(),
+                             [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); }, workStart,
+                             workEnd, mode);
+                } catch (const std::bad_alloc&) {
+                    p.error = ENOMEM;
+                }
+            };
             {
-                const std::jthread reading([&] {
+                std::vector<std::jthread> reading;
+                reading.reserve(part.size());
+                for (size_t i = 1; i < part.size(); ++i) {
                     try {
-                        second.dates.reserve(size_t(records - middle));
-                        second.figures.reserve(size_t(records - middle));
-                        RecordReader reader(fd, middle, records);
-                        const auto earlier = [&](const TJournalRecord& r) { second.earlier.emplace_back().take(r); };
-                        takeFigures(reader, second.dates, second.figures, earlier, workStart, workEnd, mode);
-                        if (reader.failed())
-                            second.error = errno;
-                    } catch (const std::bad_alloc&) {
-                        second.error = ENOMEM;
+                        reading.emplace_back(readAside, std::ref(part[i]));
+                    } catch (const std::system_error&) {
+                        readAside(part[i]); // no thread to be had: this one reads it too
                     }
-                });
-                RecordReader reader(fd, 0, middle);
-                takeFigures(reader, dates, figures, opening, workStart, workEnd, mode);
-                if (reader.failed())
+                }
+                readPart(fd, part[0], dates.data(), figures.data(), opening, workStart, workEnd, mode);
+            }
+            size_t end = 0;
+            for (FilePart& p : part) {
+                if (p.error != 0) {
+                    errno = p.error;
                     return false;
+                }
+                for (const TPostingFigures& f : p.earlier)
+                    openings.add(f);
+                std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
+                std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
+                end += p.taken;
             }
-            if (second.error != 0) {
-                errno = second.error;
-                return false;
-            }
-            for (const TPostingFigures& f : second.earlier)
-                openings.add(f);
-            dates.insert(dates.end(), second.dates.begin(), second.dates.end());
-            figures.insert(figures.end(), second.figures.begin(), second.figures.end());
+            dates.resize(end);
+            figures.resize(end);
         }
         for (const TPostingFigures& f : openings.finish()) {
             dates.push_back(openingDate);

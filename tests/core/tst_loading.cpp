@@ -504,9 +504,9 @@ void TestLoading::figuresLoadIsTheWholeLoadsFigures_data() {
     QTest::newRow("live") << LoadMode::Live << 12000;
     QTest::newRow("deleted") << LoadMode::Deleted << 12000;
     QTest::newRow("all") << LoadMode::All << 12000;
-    // Large enough to be read in two halves at once.
-    QTest::newRow("live, in halves") << LoadMode::Live << 140000;
-    QTest::newRow("all, in halves") << LoadMode::All << 140000;
+    // Large enough to be read in parts at once: two, and three.
+    QTest::newRow("all, in two parts") << LoadMode::All << 140000;
+    QTest::newRow("live, in three parts") << LoadMode::Live << 200000;
 }
 
 void TestLoading::figuresLoadIsTheWholeLoadsFigures() {
