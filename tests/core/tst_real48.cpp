@@ -173,6 +173,8 @@ void TestReal48::runningSum_data() {
     QTest::newRow("41 places above, nearly all ones") << fromBits(0x7fffffff7f3e) << fromBits(0x70e7bbb08d67);
     QTest::newRow("41 places below, all ones, odd fraction above")
         << fromBits(0x770bbed3406f) << fromBits(0x7fffffffff46);
+    QTest::newRow("one place below, all ones") << fromBits(0x71054c25c004) << fromBits(0x7fffffffff03);
+    QTest::newRow("two places below, all ones") << fromBits(0x71054c25c005) << fromBits(0x7fffffffff03);
     QTest::newRow("35 places below, all ones") << fromBits(0x7fffffffff73) << fromBits(0x7fffffffff50);
     QTest::newRow("40 places below") << l(std::ldexp(1.0L, 40)) << l(1.0L - std::ldexp(1.0L, -39));
     QTest::newRow("41 places below, all ones") << l(std::ldexp(1.0L, 41)) << l(1.0L - std::ldexp(1.0L, -40));
