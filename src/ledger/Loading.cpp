@@ -380,7 +380,6 @@ LoadResult readLocked(const QString& journalPath, UserDialogs& dialogs, QString*
 
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error) {
-    const HugePageReuse reuse;
     // The file is read twice: once for the sorted order, once to put every record in its place, so
     // that walking the list walks memory forward.
     const auto read = [&](int fd, bool* changed) {
