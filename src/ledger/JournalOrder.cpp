@@ -106,14 +106,18 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
 
     const bool ordered = std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
     HugeVector<Dated> sorted;
-    std::vector<bool> shared(ordered ? size_t(n) : 0); // the record's date occurs more than once
+    // Bit i: the date at place i of the sorted order occurs more than once. A range being sorted holds
+    // just the dates that any sort puts at its places, so whether one of them is shared is read off
+    // these bits, without looking at the records themselves.
+    std::vector<std::uint64_t> shared;
     bool anyShared = !ordered;
     if (ordered) {
         sorted = anyDateOrder(dates);
+        shared.assign((size_t(n) + 63) / 64, 0);
         for (size_t i = 1; i < size_t(n); ++i) {
             if (sorted[i].date == sorted[i - 1].date) {
-                shared[sorted[i].index] = true;
-                shared[sorted[i - 1].index] = true;
+                shared[i / 64] |= std::uint64_t(1) << (i % 64);
+                shared[(i - 1) / 64] |= std::uint64_t(1) << ((i - 1) % 64);
                 anyShared = true;
             }
         }
@@ -125,15 +129,25 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
             return order;
         }
     }
+    const auto anySharedIn = [&](size_t first, size_t last) {
+        const size_t a = first / 64, b = last / 64;
+        const std::uint64_t head = ~std::uint64_t(0) << (first % 64);
+        const std::uint64_t tail = ~std::uint64_t(0) >> (63 - last % 64);
+        if (a == b)
+            return (shared[a] & head & tail) != 0;
+        if ((shared[a] & head) != 0 || (shared[b] & tail) != 0)
+            return true;
+        for (size_t w = a + 1; w < b; ++w)
+            if (shared[w] != 0)
+                return true;
+        return false;
+    };
 
     double* date = dates.data();
     std::uint32_t* at = order.data();
     const auto settled = [&](ptrdiff_t L, ptrdiff_t R) {
-        if (!ordered)
+        if (!ordered || anySharedIn(size_t(L), size_t(R)))
             return false;
-        for (ptrdiff_t i = L; i <= R; ++i)
-            if (shared[at[i]])
-                return false;
         for (ptrdiff_t i = L; i <= R; ++i) {
             at[i] = sorted[size_t(i)].index;
             date[i] = sorted[size_t(i)].date;
