@@ -26,8 +26,9 @@ std::uint64_t dateKey(double date) {
 }
 
 // By date, equal dates in no particular order: a radix sort, least significant byte first. The bytes
-// in which all dates agree are skipped, about half of them for the dates of a few years.
-void sortByDate(HugeVector<Dated>& items) {
+// in which all dates agree are skipped, about half of them for the dates of a few years. `scratch` has
+// room for as many.
+void sortByDate(HugeVector<Dated>& items, Dated* scratch) {
     const size_t n = items.size();
     if (n < 2)
         return;
@@ -37,9 +38,8 @@ void sortByDate(HugeVector<Dated>& items) {
         for (int b = 0; b < 8; ++b)
             ++counts[size_t(b)][(key >> (8 * b)) & 0xFF];
     }
-    HugeVector<Dated> other(n);
     Dated* from = items.data();
-    Dated* to = other.data();
+    Dated* to = scratch;
     for (int b = 0; b < 8; ++b) {
         std::array<size_t, 256>& place = counts[size_t(b)];
         if (place[(dateKey(from[0].date) >> (8 * b)) & 0xFF] == n)
@@ -52,7 +52,7 @@ void sortByDate(HugeVector<Dated>& items) {
         std::swap(from, to);
     }
     if (from != items.data())
-        items.swap(other);
+        std::copy(from, from + n, items.data());
 }
 
 // Any order by date, equal dates in no particular order. A journal is nearly in date order, a
@@ -63,6 +63,7 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
     HugeVector<Dated> sorted;
     sorted.reserve(n);
     HugeVector<Dated> aside;
+    aside.reserve(n / 4); // a guess, so that it rarely grows: late entries are a few in a hundred
     for (size_t i = 0; i < n; ++i) {
         const Dated d{dates[i], std::uint32_t(i)};
         const size_t kept = sorted.size();
@@ -76,9 +77,10 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
             aside.push_back(d);
         }
     }
-    sortByDate(aside);
     size_t a = sorted.size(), b = aside.size(), out = n;
     sorted.resize(n);
+    // The places the merge fills last hold the sort's intermediate steps.
+    sortByDate(aside, sorted.data() + a);
     while (b > 0) {
         if (a > 0 && aside[b - 1].date < sorted[a - 1].date)
             sorted[--out] = sorted[--a];
