@@ -151,8 +151,8 @@ Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, Loa
 
 // The first of the two readings: the dates of the working period's records, in file order, and the
 // earlier records summed into the opening records.
-bool scanJournal(int fd, HugeVector<double>& dates, OpeningRecords<TJournalRecord>& openings, TDateTime workStart, TDateTime workEnd,
-                 LoadMode mode) {
+bool scanJournal(int fd, HugeVector<double>& dates, OpeningRecords<TJournalRecord>& openings, TDateTime workStart,
+                 TDateTime workEnd, LoadMode mode) {
     dates.reserve(expectedRecords(fd));
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
