@@ -5,7 +5,7 @@
 // A running sum of amounts: after every addition the same value as adding with Real48's +, but kept
 // unpacked in between, so that a report's long chains of additions into one account skip packing and
 // unpacking, and the common addition (an amount of the sum's sign, smaller than it) takes a few
-// instructions without branches on its values.
+// instructions without branches on its values. The others go through Real48's +.
 class Real48Sum {
 public:
     // An amount unpacked once for adding into several sums.
@@ -29,6 +29,7 @@ public:
 
 private:
     void addSlowly(Term amount);
+    static Real48 pack(std::uint64_t significand, int key);
 
     static constexpr std::uint64_t kLow24 = (std::uint64_t(1) << 24) - 1;
     static constexpr int kSign = 0x200;
@@ -50,11 +51,14 @@ inline Real48Sum::Real48Sum(Real48 value) {
         m_word = t.m_significand | std::uint64_t(t.m_key);
 }
 
-inline Real48 Real48Sum::value() const {
+inline Real48 Real48Sum::pack(std::uint64_t significand, int key) {
     Real48 r;
-    if (m_word != 0)
-        r.m_bits = (m_word & 0xFF) | ((m_word << 1) >> 25 << 8) | ((m_word & kSign) << 38);
+    r.m_bits = std::uint64_t(key & 0xFF) | ((significand << 1) >> 25 << 8) | (std::uint64_t(key & kSign) << 38);
     return r;
+}
+
+inline Real48 Real48Sum::value() const {
+    return m_word == 0 ? Real48() : pack(m_word, int(m_word & 0x3FF));
 }
 
 [[gnu::always_inline]] inline void Real48Sum::add(Term amount) {
