@@ -149,24 +149,33 @@ Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, Loa
     return r.Data > workEnd ? Taken::No : Taken::Period;
 }
 
+// The records a reader gives, each to `earlier` (before the working period) or `period` as it is taken.
+template <class Earlier, class Period>
+void forEachTaken(RecordReader& reader, TDateTime workStart, TDateTime workEnd, LoadMode mode, Earlier&& earlier,
+                  Period&& period) {
+    while (const TJournalRecord* r = reader.next()) {
+        switch (taken(*r, workStart, workEnd, mode)) {
+        case Taken::Opening:
+            earlier(*r);
+            break;
+        case Taken::Period:
+            period(*r);
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+}
+
 // The first of the two readings: the dates of the working period's records, in file order, and the
 // earlier records summed into the opening records.
 bool scanJournal(int fd, HugeVector<double>& dates, OpeningRecords<TJournalRecord>& openings, TDateTime workStart,
                  TDateTime workEnd, LoadMode mode) {
     dates.reserve(expectedRecords(fd));
     RecordReader reader(fd);
-    while (const TJournalRecord* r = reader.next()) {
-        switch (taken(*r, workStart, workEnd, mode)) {
-        case Taken::Opening:
-            openings.add(*r);
-            break;
-        case Taken::Period:
-            dates.push_back(r->Data);
-            break;
-        case Taken::No:
-            break;
-        }
-    }
+    forEachTaken(
+        reader, workStart, workEnd, mode, [&](const TJournalRecord& r) { openings.add(r); },
+        [&](const TJournalRecord& r) { dates.push_back(r.Data); });
     return !reader.failed();
 }
 
@@ -191,26 +200,6 @@ bool placeRecords(int fd, TJournalList& list, const HugeVector<std::uint32_t>& p
         return false;
     *changed = k != dates.size();
     return !*changed;
-}
-
-// The period's figures of the records a reader gives, in file order; those before the working period go
-// to `earlier`.
-template <class Earlier>
-void takeFigures(RecordReader& reader, HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
-                 Earlier&& earlier, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
-    while (const TJournalRecord* r = reader.next()) {
-        switch (taken(*r, workStart, workEnd, mode)) {
-        case Taken::Opening:
-            earlier(*r);
-            break;
-        case Taken::Period:
-            dates.push_back(r->Data);
-            figures.emplace_back().take(*r);
-            break;
-        case Taken::No:
-            break;
-        }
-    }
 }
 
 // A part of a large file, read on a thread of its own while the others are read: its postings' figures go
@@ -239,20 +228,11 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, E
     dates += part.first;
     figures += part.first;
     size_t k = 0;
-    while (const TJournalRecord* r = reader.next()) {
-        switch (taken(*r, workStart, workEnd, mode)) {
-        case Taken::Opening:
-            earlier(*r);
-            break;
-        case Taken::Period:
-            dates[k] = r->Data;
-            figures[k].take(*r);
-            ++k;
-            break;
-        case Taken::No:
-            break;
-        }
-    }
+    forEachTaken(reader, workStart, workEnd, mode, earlier, [&](const TJournalRecord& r) {
+        dates[k] = r.Data;
+        figures[k].take(r);
+        ++k;
+    });
     part.taken = k;
     if (reader.failed())
         part.error = errno;
@@ -274,7 +254,10 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const qint64 parts = std::min({kMostParts, threads, records / kLeastPart});
         if (parts < 2 || expected < size_t(records)) {
             RecordReader reader(fd);
-            takeFigures(reader, dates, figures, opening, workStart, workEnd, mode);
+            forEachTaken(reader, workStart, workEnd, mode, opening, [&](const TJournalRecord& r) {
+                dates.push_back(r.Data);
+                figures.emplace_back().take(r);
+            });
             if (reader.failed())
                 return false;
         } else {
