@@ -1,19 +1,19 @@
 #pragma once
 
 // Pieces shared by the report computations; not for the windows.
+#include "JournalWalk.h"
 #include "ReportTables.h"
+#include "ReportTexts.h"
 #include "TextTable.h"
 
 #include "ledger/JournalList.h"
 #include "ledger/JournalRecord.h"
-#include "ledger/Money.h"
 #include "ledger/Real48.h"
 
 #include <QString>
 
 namespace tarvel::report {
 
-inline QString money(Real48 value) { return FormatMoney(value.toLongDouble()); }
 inline bool positive(Real48 value) { return value.toDouble() > 0; }
 inline bool negative(Real48 value) { return value.toDouble() < 0; }
 
@@ -73,14 +73,14 @@ void buildListing(TextTable& table, const TJournalList& journal, TDateTime repor
     table.appendRow()[0] = QStringLiteral("На начало");
     const bool running = form == ListingBalance::Running;
     Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
-    for (const TJournalRecord* r : journal) {
+    forEachRecord(journal, [&](const TJournalRecord& r) {
         // IfDel lies in a cache line of its own: read it only for the records that take part.
-        const ListingEntry e = entryOf(*r);
-        if ((!e.onDebit && !e.onCredit) || r->IfDel != 0)
-            continue;
-        const double date = r->Data;
+        const ListingEntry e = entryOf(r);
+        if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
+            return;
+        const double date = r.Data;
         if (date < reportStart) {
-            const Real48 sum = r->sum();
+            const Real48 sum = r.sum();
             if (e.onDebit)
                 opening = opening + sum;
             if (e.onCredit)
@@ -88,7 +88,7 @@ void buildListing(TextTable& table, const TJournalList& journal, TDateTime repor
             if (running)
                 balance = opening;
         } else if (date <= reportEnd && e.listed) {
-            const Real48 sum = r->sum();
+            const Real48 sum = r.sum();
             if (e.countDebit) {
                 balance = balance + sum;
                 debitTurnover = debitTurnover + sum;
@@ -98,14 +98,14 @@ void buildListing(TextTable& table, const TJournalList& journal, TDateTime repor
                 creditTurnover = creditTurnover + sum;
             }
             QStringList& row = table.appendRow();
-            fillPostingColumns(row, *r);
+            fillPostingColumns(row, r);
             if (e.showDebit)
                 row[4] = money(sum);
             if (e.showCredit)
                 row[5] = money(sum);
             row[6] = money(running ? balance : opening + balance);
         }
-    }
+    });
     writeBalance(table.rows.first(), opening);
     QStringList& turnover = table.appendRow();
     turnover[0] = QStringLiteral("Обороты");

@@ -22,7 +22,7 @@ void startListing(TextTable& table) {
 }
 
 void fillPostingColumns(QStringList& row, const TJournalRecord& r) {
-    row[0] = formatDate(r.Data);
+    row[0] = dateText(r.Data);
     row[1] = r.NumDoc.text();
     row[2] = QString::number(r.Debet);
     row[3] = QString::number(r.Credit);

@@ -1,5 +1,6 @@
 #include "ReportTables.h"
 
+#include "JournalWalk.h"
 #include "ReportListing.h"
 
 #include "ledger/JournalFigures.h"
@@ -50,18 +51,10 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
     }
 }
 
-// The postings in their order, each with its date. Each record is asked into the cache 16 postings ahead:
-// with the additions in between the processor alone keeps too few reads in flight to keep memory busy.
+// The postings in their order, each with its date.
 template <class Visit>
 void forEachPosting(const TJournalList& list, Visit&& visit) {
-    constexpr std::ptrdiff_t kAhead = 16;
-    const auto end = list.end();
-    for (auto it = list.begin(); it != end; ++it) {
-        if (end - it > kAhead)
-            for (std::size_t line = 0; line < sizeof(TJournalRecord); line += 64)
-                __builtin_prefetch(reinterpret_cast<const char*>(it[kAhead]) + line);
-        visit((*it)->Data, **it);
-    }
+    report::forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r); });
 }
 
 template <class Visit>

@@ -1,5 +1,6 @@
 #include "ReportTables.h"
 
+#include "JournalWalk.h"
 #include "ReportListing.h"
 
 #include "ledger/JournalList.h"
@@ -37,21 +38,21 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
     std::vector<int> rowOf(65536, -1);
     Real48 totalOpening, totalDebit, totalCredit;
 
-    for (const TJournalRecord* r : journal) {
-        const bool onDebit = r->Debet == account;
-        const bool onCredit = r->Credit == account;
-        if ((!onDebit && !onCredit) || r->IfDel != 0)
-            continue;
-        const double date = r->Data;
+    forEachRecord(journal, [&](const TJournalRecord& r) {
+        const bool onDebit = r.Debet == account;
+        const bool onCredit = r.Credit == account;
+        if ((!onDebit && !onCredit) || r.IfDel != 0)
+            return;
+        const double date = r.Data;
         const bool opening = date < reportStart;
         const bool debit = onDebit && (opening || flags.debit);
         const bool credit = onCredit && (opening || flags.credit);
         if (!opening && (!(date <= reportEnd) || (!debit && !credit)))
-            continue;
-        if (r->isCarryForward())
-            continue;
-        const Real48 sum = r->sum();
-        const int corr = onDebit ? r->Credit : r->Debet;
+            return;
+        if (r.isCarryForward())
+            return;
+        const Real48 sum = r.sum();
+        const int corr = onDebit ? r.Credit : r.Debet;
         int& index = rowOf[size_t(corr)];
         if (index < 0) {
             index = int(rows.size());
@@ -77,7 +78,7 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
                 totalCredit = totalCredit + sum;
             }
         }
-    }
+    });
 
     std::sort(rows.begin(), rows.end(),
               [](const TurnoverRow& a, const TurnoverRow& b) { return a.CorrAccount < b.CorrAccount; });

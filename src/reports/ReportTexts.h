@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ledger/Real48.h"
+#include "ledger/Types.h"
+
+#include <QString>
+
+// The texts of amounts and dates in report rows, character for character those of FormatMoney and
+// formatDate, written without printf and QDateTime: a statement may list hundreds of thousands of rows.
+namespace tarvel::report {
+
+// FormatMoney(value) in the default locale.
+QString money(Real48 value);
+// formatDate(value): "dd.mm.yy", empty for a value that is no date.
+QString dateText(TDateTime value);
+
+} // namespace tarvel::report
