@@ -12,34 +12,22 @@ constexpr size_t kLargestBlockBytes = 8 * tarvel::kHugePage;
 constexpr size_t kLargestBlock = kLargestBlockBytes / sizeof(TJournalRecord);
 } // namespace
 
-void TJournalList::BlockFree::operator()(TJournalRecord* block) const {
-    ::operator delete[](block, std::align_val_t(tarvel::kHugePage));
-}
-
-size_t TJournalList::blockBytes(size_t records) {
-    const size_t bytes = records * sizeof(TJournalRecord);
-    return bytes < tarvel::kHugePage ? bytes : (bytes + tarvel::kHugePage - 1) / tarvel::kHugePage * tarvel::kHugePage;
-}
-
 TJournalList::Block TJournalList::newBlock(size_t records) {
-    const size_t bytes = blockBytes(records);
-    // Left uninitialised: every record is copied in whole right away.
-    void* storage = ::operator new[](bytes, std::align_val_t(tarvel::kHugePage));
-    tarvel::adviseHugePages(storage, bytes);
-    return {std::unique_ptr<TJournalRecord[], BlockFree>(static_cast<TJournalRecord*>(storage)),
-            bytes / sizeof(TJournalRecord), 0};
+    Block block;
+    block.reserve(records);
+    return block;
 }
 
 void TJournalList::addBlock(size_t atLeast) {
-    const size_t size = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().size * 2, kLargestBlock);
+    const size_t size = m_blocks.empty() ? kFirstBlock : std::min(m_blocks.back().capacity() * 2, kLargestBlock);
     m_blocks.push_back(newBlock(std::max(size, atLeast)));
 }
 
 TJournalRecord* TJournalList::allocate() {
-    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
+    if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity())
         addBlock(0);
-    Block& b = m_blocks.back();
-    return &b.records[b.used++];
+    // Left uninitialised: every record is copied in whole right away.
+    return &m_blocks.back().emplace_back();
 }
 
 TJournalRecord* TJournalList::append(const TJournalRecord& record) {
@@ -53,7 +41,7 @@ void TJournalList::reserve(int n) {
     if (n <= 0)
         return;
     m_items.reserve(m_items.size() + size_t(n));
-    const size_t free = m_blocks.empty() ? 0 : m_blocks.back().size - m_blocks.back().used;
+    const size_t free = m_blocks.empty() ? 0 : m_blocks.back().capacity() - m_blocks.back().size();
     if (free < size_t(n))
         addBlock(size_t(n));
 }
@@ -68,13 +56,14 @@ void TJournalList::appendUninitialised(int n) {
         return;
     tarvel::reserveHugePages(m_items, m_items.size() + size_t(n));
     for (size_t left = size_t(n); left > 0;) {
-        if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().size)
+        if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity())
             m_blocks.push_back(newBlock(std::min(left, kLargestBlock)));
         Block& b = m_blocks.back();
-        const size_t m = std::min(left, b.size - b.used);
+        const size_t used = b.size();
+        const size_t m = std::min(left, b.capacity() - used);
+        b.resize(used + m); // uninitialised, as the caller promises to write them
         for (size_t j = 0; j < m; ++j)
-            m_items.push_back(&b.records[b.used + j]);
-        b.used += m;
+            m_items.push_back(&b[used + j]);
         left -= m;
     }
 }

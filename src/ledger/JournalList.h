@@ -1,9 +1,9 @@
 #pragma once
 
+#include "HugePages.h"
 #include "JournalRecord.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // The loaded records. The list owns them; they are allocated in blocks so that a load of a million
@@ -40,16 +40,9 @@ public:
     auto end() const { return m_items.cend(); }
 
 private:
-    struct BlockFree {
-        void operator()(TJournalRecord* block) const;
-    };
-    struct Block {
-        std::unique_ptr<TJournalRecord[], BlockFree> records;
-        size_t size = 0;
-        size_t used = 0;
-    };
+    // A block's capacity is fixed when it is made, so that its records never move.
+    using Block = tarvel::HugeVector<TJournalRecord>;
 
-    static size_t blockBytes(size_t records);
     static Block newBlock(size_t records);
     TJournalRecord* allocate();
     void addBlock(size_t atLeast);

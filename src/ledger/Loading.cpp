@@ -128,14 +128,17 @@ private:
     int m_shift = 0;
 };
 
+// The whole records the file holds now.
+qint64 wholeRecords(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) / kRecordSize : 0;
+}
+
 // How many records to make room for: only a hint, so that a huge or sparse file cannot make a load ask
 // for all of it up front.
-size_t expectedRecords(int fd) {
-    struct stat st {};
-    constexpr off_t kMostReserved = off_t(1) << 22;
-    if (::fstat(fd, &st) != 0 || st.st_size <= 0)
-        return 0;
-    return size_t(std::min<off_t>(st.st_size / kRecordSize, kMostReserved));
+constexpr qint64 kMostReserved = qint64(1) << 22;
+size_t expectedRecords(qint64 records) {
+    return size_t(std::clamp<qint64>(records, 0, kMostReserved));
 }
 
 enum class Taken { No, Opening, Period };
@@ -171,7 +174,7 @@ void forEachTaken(RecordReader& reader, TDateTime workStart, TDateTime workEnd, 
 // earlier records summed into the opening records.
 bool scanJournal(int fd, HugeVector<double>& dates, OpeningRecords<TJournalRecord>& openings, TDateTime workStart,
                  TDateTime workEnd, LoadMode mode) {
-    dates.reserve(expectedRecords(fd));
+    dates.reserve(expectedRecords(wholeRecords(fd)));
     RecordReader reader(fd);
     forEachTaken(
         reader, workStart, workEnd, mode, [&](const TJournalRecord& r) { openings.add(r); },
@@ -215,11 +218,6 @@ struct FilePart {
 constexpr qint64 kLeastPart = qint64(1) << 16;
 constexpr qint64 kMostParts = 4;
 
-qint64 wholeRecords(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) / kRecordSize : 0;
-}
-
 // Reads the part into dates and figures from its first record's place on.
 template <class Earlier>
 void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, Earlier&& earlier, TDateTime workStart,
@@ -246,10 +244,10 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const TDateTime openingDate = workStart - 1;
         OpeningRecords<TPostingFigures> openings(openingDate);
         const auto opening = [&](const auto& r) { openings.add(r); };
-        const size_t expected = expectedRecords(fd);
+        const qint64 records = wholeRecords(fd);
+        const size_t expected = expectedRecords(records);
         dates.reserve(expected);
         figures.reserve(expected);
-        const qint64 records = wholeRecords(fd);
         const qint64 threads = std::max<qint64>(1, std::thread::hardware_concurrency());
         const qint64 parts = std::min({kMostParts, threads, records / kLeastPart});
         if (parts < 2 || expected < size_t(records)) {
