@@ -4,7 +4,7 @@
 #include "OfficeJournal.h"
 
 #include "ledger/Types.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "About.h"
 
 #include "ledger/Session.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>

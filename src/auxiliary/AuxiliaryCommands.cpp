@@ -5,7 +5,7 @@
 #include "HelpCollection.h"
 #include "HelpViewer.h"
 #include "MemoUnit.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "CliCommon.h"
 
-#include "journal/PeriodRules.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/PeriodRules.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "maintenance/Database.h"
 #include "maintenance/PeriodClosing.h"
 #include "maintenance/Purge.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 namespace tarvel::cli {
 

@@ -2,13 +2,13 @@
 #include "CliCommands.h"
 #include "CliCommon.h"
 
-#include "journal/PostingRules.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <algorithm>
 #include <limits>

@@ -8,7 +8,7 @@
 #include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 #include "reports/ReportTables.h"
 
 #include <QLocale>

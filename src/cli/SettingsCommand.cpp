@@ -3,7 +3,7 @@
 #include "CliCommands.h"
 #include "CliCommon.h"
 
-#include "journal/PeriodRules.h"
+#include "ledger/PeriodRules.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/TextCodec.h"
 

@@ -1,10 +1,10 @@
 #include "AdminLoggedUnit.h"
 
-#include "CodePageValidator.h"
-#include "DialogButtons.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
 #include "LoggingUnit.h"
 #include "ledger/Session.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

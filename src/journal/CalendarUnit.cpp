@@ -1,8 +1,8 @@
 #include "CalendarUnit.h"
 
-#include "journal/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

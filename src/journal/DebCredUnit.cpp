@@ -1,9 +1,9 @@
 #include "DebCredUnit.h"
 
 #include "journal/CalendarUnit.h"
-#include "journal/CodePageValidator.h"
-#include "journal/DialogButtons.h"
-#include "journal/PostingRules.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/TextCodec.h"

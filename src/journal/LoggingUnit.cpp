@@ -1,9 +1,9 @@
 #include "LoggingUnit.h"
 
-#include "CodePageValidator.h"
-#include "DialogButtons.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "ledger/WebDeCoder.h"
 
 #include <QApplication>

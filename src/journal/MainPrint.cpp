@@ -2,7 +2,7 @@
 #include "Main.h"
 
 #include "ledger/Session.h"
-#include "reports/PrintCommand.h"
+#include "print/PrintCommand.h"
 
 #include <QLabel>
 #include <QTableView>

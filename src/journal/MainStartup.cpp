@@ -2,10 +2,10 @@
 #include "Main.h"
 
 #include "JournalGridModel.h"
-#include "JournalReload.h"
+#include "ledger/JournalReload.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
-#include "PostingRules.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"

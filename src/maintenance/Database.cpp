@@ -8,7 +8,7 @@
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
 #include "ledger/RegistryUnit.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFile>

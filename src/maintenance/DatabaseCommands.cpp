@@ -5,18 +5,11 @@
 #include "PeriodClosing.h"
 #include "Purge.h"
 
-#include "journal/JournalGridModel.h"
-#include "journal/Main.h"
-#include "journal/MainMenu.h"
-#include "journal/PeriodUnit.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 
-#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
-#include <QTableView>
 
 namespace {
 
@@ -36,31 +29,21 @@ QString runModally(QFileDialog& dialog) {
 
 } // namespace
 
-DatabaseCommands::DatabaseCommands(Session& session, UserDialogs& dialogs, TfmMain& main, TfmPeriod& period,
-                                   TfmClosedPeriodNumDoc& numDoc)
-    : QObject(&main), m_session(session), m_dialogs(dialogs), m_main(main), m_period(period), m_numDoc(numDoc),
-      m_choose(runModally) {
-    SaveDialog1 = new QFileDialog(&main);
+DatabaseCommands::DatabaseCommands(Session& session, UserDialogs& dialogs, DatabaseCommandsHost& host,
+                                   TfmClosedPeriodNumDoc& numDoc, QWidget& parent, const QString& openDataFilter)
+    : QObject(&parent), m_session(session), m_dialogs(dialogs), m_host(host), m_numDoc(numDoc), m_choose(runModally) {
+    SaveDialog1 = new QFileDialog(&parent);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
 
-    OpenDialog1 = new QFileDialog(&main);
+    OpenDialog1 = new QFileDialog(&parent);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters(main.openDataFilter().split(QStringLiteral(";;")));
-
-    MainMenu& menu = main.menu();
-    menu.wire(menu.mmCreateData, [this] { mmCreateDataClick(); });
-    menu.wire(menu.mmOpenData, [this] { mmOpenDataClick(); });
-    menu.wire(menu.mmSaveDataAs, [this] { mmSaveDataAsClick(); });
-    menu.wire(menu.mmArchive, [this] { mmArchiveClick(); });
-    menu.wire(menu.mmClosePeriod, [this] { mmClosePeriodClick(); });
-    menu.wire(menu.mmDeletedItems, [this] { mmDeletedItemsClick(); });
-    menu.wire(menu.mmClearData, [this] { mmClearDataClick(); });
+    OpenDialog1->setNameFilters(openDataFilter.split(QStringLiteral(";;")));
 }
 
 QString DatabaseCommands::chooseSave() {
@@ -74,12 +57,6 @@ QString DatabaseCommands::chooseOpen() {
     OpenDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
                                   .absoluteFilePath());
     return m_choose(*OpenDialog1);
-}
-
-void DatabaseCommands::reloadJournal() {
-    m_main.LoadLiveJournal();
-    m_main.FillJournalGrid(false);
-    m_main.LayoutJournalGrid();
 }
 
 void DatabaseCommands::mmCreateDataClick() {
@@ -98,7 +75,7 @@ void DatabaseCommands::mmCreateDataClick() {
     m_session.PlanCountList.clear();
     m_session.AnalitPlanList.clear();
     emit referenceListsChanged();
-    reloadJournal();
+    m_host.journalChanged(false);
 }
 
 void DatabaseCommands::mmOpenDataClick() {
@@ -108,7 +85,7 @@ void DatabaseCommands::mmOpenDataClick() {
     for (const QString& problem : tarvel::OpenDatabase(m_session, path))
         m_dialogs.error(problem);
     emit referenceListsChanged();
-    reloadJournal();
+    m_host.journalChanged(false);
 }
 
 void DatabaseCommands::mmSaveDataAsClick() {
@@ -151,12 +128,7 @@ void DatabaseCommands::mmArchiveClick() {
 
 void DatabaseCommands::mmClosePeriodClick() {
     m_dialogs.information(QStringLiteral("Настройте конечную дату закрываемого периода!"));
-    // Shown modally with the start fixed; a showing of its own must end first.
-    if (m_period.isVisible())
-        m_period.hide();
-    m_period.setStartLocked(true);
-    m_period.exec();
-    m_period.setStartLocked(false);
+    m_host.choosePeriodEnd();
 
     if (m_numDoc.exec() != QDialog::Accepted)
         return;
@@ -176,7 +148,7 @@ void DatabaseCommands::closePeriod() {
         return;
     case tarvel::ClosingOutcome::Closed: break;
     }
-    reloadJournal();
+    m_host.journalChanged(false);
     if (!outcome.error.isEmpty())
         m_dialogs.error(outcome.error);
     m_dialogs.information(QStringLiteral("OK!"), tarvel::closedPeriodText(m_session.WorkStart, m_session.WorkEnd) +
@@ -184,12 +156,7 @@ void DatabaseCommands::closePeriod() {
 }
 
 void DatabaseCommands::mmDeletedItemsClick() {
-    m_main.ShowDeletedRecords();
-    MainMenu& m = m_main.menu();
-    m.setCommandEnabled(m.mmMain, true);
-    for (QAction* a : {m.mmMainDCJournal, m.mmSyntReport, m.mmAnalitReport, m.mmSyntCorresp, m.mmOpenData,
-                       m.mmCreateData, m.mmSaveDataAs})
-        a->setEnabled(false);
+    m_host.showDeletedRecords();
 }
 
 void DatabaseCommands::mmClearDataClick() {
@@ -205,10 +172,7 @@ void DatabaseCommands::mmClearDataClick() {
     case tarvel::PurgeOutcome::Purged: break;
     }
     // The table shows the same live records as before; it stays on the same posting.
-    QTableView* grid = m_main.journalGrid();
-    const QString current = m_main.journalModel().cellText(grid->currentIndex().row(), JournalGridModel::ColID);
-    m_main.LoadLiveJournal();
-    m_main.refillKeepingPosting(current);
+    m_host.journalChanged(true);
     if (!outcome.error.isEmpty())
         m_dialogs.error(outcome.error);
     m_dialogs.information(QStringLiteral("База данных очищена!"));

@@ -1,9 +1,9 @@
 #include "DirectAccess.h"
 
-#include "journal/CodePageValidator.h"
-#include "journal/PostingRules.h"
+#include "widgets/CodePageValidator.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
 

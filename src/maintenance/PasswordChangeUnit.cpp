@@ -1,8 +1,8 @@
 #include "PasswordChangeUnit.h"
 
-#include "journal/CodePageValidator.h"
-#include "journal/DialogButtons.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/WindowPlacement.h"
 #include "ledger/UserDialogs.h"
 #include "maintenance/AdminPassword.h"
 

@@ -7,7 +7,7 @@
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
 #include "ledger/Work.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
 #include "ledger/Work.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFile>

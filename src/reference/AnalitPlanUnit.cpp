@@ -2,7 +2,7 @@
 
 #include "CorrectAnalitPlanUnit.h"
 #include "ledger/Session.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 using namespace tarvel;
 

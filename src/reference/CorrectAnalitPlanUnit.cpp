@@ -1,8 +1,8 @@
 #include "CorrectAnalitPlanUnit.h"
 
 #include "AnalitPlanUnit.h"
-#include "journal/PostingRules.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/PostingRules.h"
+#include "ledger/ReferenceLists.h"
 
 using namespace tarvel;
 

@@ -1,8 +1,8 @@
 #include "CorrectPlanCountUnit.h"
 
 #include "PlanCountUnit.h"
-#include "journal/PostingRules.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/PostingRules.h"
+#include "ledger/ReferenceLists.h"
 
 using namespace tarvel;
 

@@ -2,7 +2,7 @@
 
 #include "CorrectPlanCountUnit.h"
 #include "ledger/Session.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QEventLoop>
 #include <QHideEvent>

@@ -1,11 +1,11 @@
 #include "ReferenceEntryDialog.h"
 
 #include "ReferenceListWindow.h"
-#include "journal/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
-#include "reference/ReferenceEdits.h"
-#include "reference/ReferenceLists.h"
+#include "widgets/ReferenceEdits.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

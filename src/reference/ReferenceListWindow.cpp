@@ -3,8 +3,8 @@
 #include "ReferenceEntryDialog.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
-#include "reference/ReferenceLists.h"
-#include "reports/PrintCommand.h"
+#include "ledger/ReferenceLists.h"
+#include "print/PrintCommand.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

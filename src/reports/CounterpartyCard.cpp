@@ -2,7 +2,7 @@
 
 #include "ReportListing.h"
 
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 namespace tarvel {
 

@@ -1,6 +1,6 @@
 #include "DCReportUnit.h"
 
-#include "PrintCommand.h"
+#include "print/PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "ledger/Session.h"

@@ -1,10 +1,10 @@
 #include "ReportDialog.h"
 
-#include "journal/DialogButtons.h"
+#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
-#include "reference/ReferenceEdits.h"
+#include "widgets/ReferenceEdits.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

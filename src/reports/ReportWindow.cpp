@@ -1,11 +1,11 @@
 #include "ReportWindow.h"
 
-#include "PrintCommand.h"
+#include "print/PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
-#include "journal/ColumnWidths.h"
-#include "journal/StringGrid.h"
-#include "journal/WindowPlacement.h"
+#include "widgets/ColumnWidths.h"
+#include "widgets/StringGrid.h"
+#include "widgets/WindowPlacement.h"
 #include "ledger/Session.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PrintJobs.h"
+#include "print/PrintJobs.h"
 #include "reports/ReportMenu.h"
 
 #include <QMainWindow>

@@ -6,7 +6,7 @@
 #include "ledger/JournalFigures.h"
 #include "ledger/JournalList.h"
 #include "ledger/Real48Sum.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <vector>
 

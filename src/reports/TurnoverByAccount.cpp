@@ -4,7 +4,7 @@
 #include "ReportListing.h"
 
 #include "ledger/JournalList.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "journal/PostingRules.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/Money.h"
 

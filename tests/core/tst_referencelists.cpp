@@ -2,7 +2,7 @@
 
 #include "ledger/JournalList.h"
 #include "ledger/TextCodec.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "ledger/Loading.h"
 #include "maintenance/TrainingDatabase.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 #include "reports/ReportTables.h"
 
 #include <QTemporaryDir>

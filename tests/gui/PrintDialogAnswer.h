@@ -2,7 +2,7 @@
 
 // Answers the print dialog a command is about to open, as a user would: a PDF file name typed into
 // the dialog's "print to file" field (there are no printers here), then OK or Cancel.
-#include "reports/PrintCommand.h"
+#include "print/PrintCommand.h"
 
 #include <QApplication>
 #include <QLineEdit>

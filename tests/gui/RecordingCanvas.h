@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/PrintCanvas.h"
+#include "print/PrintCanvas.h"
 
 #include <QStringList>
 

@@ -5,7 +5,7 @@
 #include "TestUtil.h"
 
 #include "journal/Main.h"
-#include "journal/ProgramWindows.h"
+#include "app/ProgramWindows.h"
 #include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/WebDeCoder.h"

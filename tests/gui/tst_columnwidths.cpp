@@ -1,5 +1,5 @@
 // Layout widths scaled to the font in use: a column holds as many characters as it was drawn for.
-#include "journal/ColumnWidths.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QFontMetricsF>
 #include <QStandardItemModel>

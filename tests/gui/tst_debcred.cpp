@@ -1,5 +1,5 @@
 #include "journal/DebCredUnit.h"
-#include "journal/PostingRules.h"
+#include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/FileLock.h"
 #include "ledger/Work.h"

@@ -2,7 +2,7 @@
 // posting by its ID, the double-click and the return to the journal view.
 #include "StartFixture.h"
 
-#include "journal/ColumnWidths.h"
+#include "widgets/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"

@@ -2,12 +2,12 @@
 #include "StartFixture.h"
 
 #include "journal/AdminLoggedUnit.h"
-#include "journal/ColumnWidths.h"
+#include "widgets/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
-#include "journal/PostingRules.h"
+#include "ledger/PostingRules.h"
 
 #include <QAction>
 #include <QLabel>

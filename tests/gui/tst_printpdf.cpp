@@ -1,9 +1,9 @@
 // Printing for real: tables laid out on a QPrinter writing a PDF file, read back with poppler.
 #include "PdfText.h"
 
-#include "reports/PainterCanvas.h"
-#include "reports/PrintJobs.h"
-#include "reports/PrintTable.h"
+#include "print/PainterCanvas.h"
+#include "print/PrintJobs.h"
+#include "print/PrintTable.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

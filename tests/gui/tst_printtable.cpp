@@ -2,8 +2,8 @@
 // kind of window, the boxes of every row, the page breaks and their numbers, the columns left out.
 #include "RecordingCanvas.h"
 
-#include "reports/PrintJobs.h"
-#include "reports/PrintTable.h"
+#include "print/PrintJobs.h"
+#include "print/PrintTable.h"
 
 #include <QtTest>
 

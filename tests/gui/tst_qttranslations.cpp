@@ -1,6 +1,6 @@
 // Qt's own texts in the program's windows are Russian once Qt's translations are installed.
-#include "journal/MessageBoxDialogs.h"
-#include "journal/QtTranslations.h"
+#include "widgets/MessageBoxDialogs.h"
+#include "widgets/QtTranslations.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // report and out of it, the period label, the drill-down and copying a range of cells.
 #include "ReportFixture.h"
 
-#include "journal/GridClipboard.h"
+#include "widgets/GridClipboard.h"
 #include "journal/JournalGridModel.h"
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"

@@ -14,6 +14,7 @@ class TAboutBox;
 class TfmAdminLogged;
 class TfmAnalitPlan;
 class DatabaseCommands;
+class DatabaseCommandsHost;
 class TfmAnalitPlanItem;
 class TfmAnalitReport;
 class TfmCalendar;
@@ -83,6 +84,8 @@ private:
     UserDialogs& m_dialogs;
     std::function<void()> m_endProgram;
 
+    // Outlives the commands it serves, which the main window owns.
+    std::unique_ptr<DatabaseCommandsHost> m_databaseHost;
     // Declared in the order of creation, so that they are destroyed in the reverse one.
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<TfmPlanCount> m_planCount;

@@ -4,7 +4,7 @@
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
-#include "reference/ReferenceLists.h"
+#include "ledger/ReferenceLists.h"
 
 #include <cmath>
 

@@ -2,12 +2,12 @@
 // dialogs, the drill-down back to the reference windows and the journal, and the period label.
 #include "ProgramWindows.h"
 
-#include "JournalGridModel.h"
-#include "Main.h"
-#include "MainMenu.h"
-#include "PeriodUnit.h"
+#include "journal/JournalGridModel.h"
+#include "journal/Main.h"
+#include "journal/MainMenu.h"
+#include "journal/PeriodUnit.h"
 #include "ledger/Session.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "ledger/Loading.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/PlanCountUnit.h"

@@ -1,15 +1,15 @@
 #include "ProgramWindows.h"
 
-#include "AdminLoggedUnit.h"
-#include "CalendarUnit.h"
-#include "DebCredUnit.h"
-#include "JournalGridModel.h"
-#include "LoggingUnit.h"
-#include "Main.h"
-#include "MainMenu.h"
-#include "PeriodUnit.h"
+#include "journal/AdminLoggedUnit.h"
+#include "journal/CalendarUnit.h"
+#include "journal/DebCredUnit.h"
+#include "journal/JournalGridModel.h"
+#include "journal/LoggingUnit.h"
+#include "journal/Main.h"
+#include "journal/MainMenu.h"
+#include "journal/PeriodUnit.h"
 #include "ledger/Session.h"
-#include "WindowPlacement.h"
+#include "widgets/WindowPlacement.h"
 #include "auxiliary/About.h"
 #include "auxiliary/AuxiliaryCommands.h"
 #include "auxiliary/HelpContexts.h"
@@ -34,6 +34,52 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QTableView>
+
+namespace {
+
+// The journal window as the database commands see it.
+class JournalWindowHost : public DatabaseCommandsHost {
+public:
+    JournalWindowHost(TfmMain& main, TfmPeriod& period) : m_main(main), m_period(period) {}
+
+    void journalChanged(bool keepPosting) override {
+        if (keepPosting) {
+            const QTableView* grid = m_main.journalGrid();
+            const QString current =
+                m_main.journalModel().cellText(grid->currentIndex().row(), JournalGridModel::ColID);
+            m_main.LoadLiveJournal();
+            m_main.refillKeepingPosting(current);
+            return;
+        }
+        m_main.LoadLiveJournal();
+        m_main.FillJournalGrid(false);
+        m_main.LayoutJournalGrid();
+    }
+
+    void choosePeriodEnd() override {
+        // Shown modally with the start fixed; a showing of its own must end first.
+        if (m_period.isVisible())
+            m_period.hide();
+        m_period.setStartLocked(true);
+        m_period.exec();
+        m_period.setStartLocked(false);
+    }
+
+    void showDeletedRecords() override {
+        m_main.ShowDeletedRecords();
+        MainMenu& m = m_main.menu();
+        m.setCommandEnabled(m.mmMain, true);
+        for (QAction* a : {m.mmMainDCJournal, m.mmSyntReport, m.mmAnalitReport, m.mmSyntCorresp, m.mmOpenData,
+                           m.mmCreateData, m.mmSaveDataAs})
+            a->setEnabled(false);
+    }
+
+private:
+    TfmMain& m_main;
+    TfmPeriod& m_period;
+};
+
+} // namespace
 
 namespace {
 
@@ -265,7 +311,18 @@ void ProgramWindows::connectAuxiliary() {
 }
 
 void ProgramWindows::connectMaintenance() {
-    m_databaseCommands = new DatabaseCommands(m_session, m_dialogs, *m_main, *m_period, *m_closedPeriodNumDoc);
+    m_databaseHost = std::make_unique<JournalWindowHost>(*m_main, *m_period);
+    m_databaseCommands = new DatabaseCommands(m_session, m_dialogs, *m_databaseHost, *m_closedPeriodNumDoc, *m_main,
+                                              m_main->openDataFilter());
+    DatabaseCommands* commands = m_databaseCommands;
+    MainMenu& menu = m_main->menu();
+    menu.wire(menu.mmCreateData, [commands] { commands->mmCreateDataClick(); });
+    menu.wire(menu.mmOpenData, [commands] { commands->mmOpenDataClick(); });
+    menu.wire(menu.mmSaveDataAs, [commands] { commands->mmSaveDataAsClick(); });
+    menu.wire(menu.mmArchive, [commands] { commands->mmArchiveClick(); });
+    menu.wire(menu.mmClosePeriod, [commands] { commands->mmClosePeriodClick(); });
+    menu.wire(menu.mmDeletedItems, [commands] { commands->mmDeletedItemsClick(); });
+    menu.wire(menu.mmClearData, [commands] { commands->mmClearDataClick(); });
     QObject::connect(m_databaseCommands, &DatabaseCommands::referenceListsChanged, m_main.get(), [this] {
         m_planCount->listChanged();
         m_analitPlan->listChanged();
