@@ -3,8 +3,8 @@
 // both alike; the ratio is taken between the fastest of each.
 #include "OfficeJournal.h"
 
-#include "ledger/Types.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Types.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +92,9 @@ bool runReportSheet(const QString& dataDir) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void BM_ReportSheetProcessAgainstPlainPass(benchmark::State& state) {
     Fixture& f = fixture();

@@ -5,10 +5,10 @@
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
-#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/WebDeCoder.h"
 

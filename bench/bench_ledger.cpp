@@ -1,8 +1,8 @@
 // Real48 conversion and addition, and journal appends with and without the durability sync.
+#include "NoDialogs.h"
 #include "ledger/Real48.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
-#include "NoDialogs.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-// The five reports over an office journal of a million postings as the program loads it, each against one plain pass over the journal that reads
-// every record's Data, Debet, Credit and Sum. Counters: x_pass = report time / pass time;
+// The five reports over an office journal of a million postings as the program loads it, each against one plain pass
+// over the journal that reads every record's Data, Debet, Credit and Sum. Counters: x_pass = report time / pass time;
 // x_pass_net = (report time - time to format its listed rows) / pass time.
 #include "NoDialogs.h"
 #include "OfficeJournal.h"
@@ -18,9 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <functional>
 #include <random>
 #include <vector>
@@ -107,8 +107,7 @@ double formatSeconds(const std::function<bool(const TJournalRecord&)>& listed) {
 
 // The report and one pass are timed in turn in every iteration, so that a busy machine slows both
 // alike; the ratio is taken between the fastest of each.
-void run(const char* name, benchmark::State& state, const std::function<tarvel::ReportResult()>& build,
-         double format) {
+void run(const char* name, benchmark::State& state, const std::function<tarvel::ReportResult()>& build, double format) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     double pass = 1e30, best = 1e30;
     qsizetype rows = 0;
@@ -125,8 +124,8 @@ void run(const char* name, benchmark::State& state, const std::function<tarvel::
     state.counters["rows"] = double(rows);
     state.counters["x_pass"] = best / pass;
     state.counters["x_pass_net"] = (best - format) / pass;
-    std::printf("%s / one pass over the loaded list: %.2f (%.2f without formatting its rows; at most 1.5)\n",
-                name, best / pass, (best - format) / pass);
+    std::printf("%s / one pass over the loaded list: %.2f (%.2f without formatting its rows; at most 1.5)\n", name,
+                best / pass, (best - format) / pass);
 }
 
 void BM_Pass(benchmark::State& state) {
@@ -140,29 +139,34 @@ void BM_Pass(benchmark::State& state) {
 
 void BM_TurnoverBalanceSheet(benchmark::State& state) {
     const Data& d = data();
-    run("TurnoverBalanceSheet", state, [&] { return tarvel::BuildTurnoverBalanceSheet(d.journal, d.reportStart, d.reportEnd, d.chart); }, 0);
+    run(
+        "TurnoverBalanceSheet", state,
+        [&] { return tarvel::BuildTurnoverBalanceSheet(d.journal, d.reportStart, d.reportEnd, d.chart); }, 0);
 }
 
 void BM_AccountStatement(benchmark::State& state) {
     const Data& d = data();
     const int n = d.accountNumbers[7];
     const double format = formatSeconds([n](const TJournalRecord& r) { return r.Debet == n || r.Credit == n; });
-    run("AccountStatement", state, [&] { return tarvel::BuildAccountStatement(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
-        format);
+    run(
+        "AccountStatement", state,
+        [&] { return tarvel::BuildAccountStatement(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); }, format);
 }
 
 void BM_TurnoverByAccount(benchmark::State& state) {
     const Data& d = data();
     const int n = d.accountNumbers[7];
-    run("TurnoverByAccount", state, [&] { return tarvel::BuildTurnoverByAccount(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); },
-        0);
+    run(
+        "TurnoverByAccount", state,
+        [&] { return tarvel::BuildTurnoverByAccount(d.journal, d.reportStart, d.reportEnd, d.chart, n, {}); }, 0);
 }
 
 void BM_CounterpartyCard(benchmark::State& state) {
     const Data& d = data();
     const double format =
         formatSeconds([](const TJournalRecord& r) { return r.AnalitDebet == 17 || r.AnalitCredit == 17; });
-    run("CounterpartyCard", state,
+    run(
+        "CounterpartyCard", state,
         [&] {
             return tarvel::BuildCounterpartyCard(d.journal, d.reportStart, d.reportEnd, d.counterparties,
                                                  QStringLiteral("17"), {});
@@ -181,7 +185,8 @@ void BM_CorrespondenceReport(benchmark::State& state) {
     };
     const double format = formatSeconds(
         [&](const TJournalRecord& r) { return has(sourceIsAccount, r, src) && has(destIsAccount, r, dst); });
-    run("CorrespondenceReport", state,
+    run(
+        "CorrespondenceReport", state,
         [&] {
             return tarvel::BuildCorrespondenceReport(d.journal, d.reportStart, d.reportEnd, d.chart, d.counterparties,
                                                      mode, QString::number(src), QString::number(dst), {});

@@ -5,8 +5,8 @@
 // times are printed at the end.
 #include "NoDialogs.h"
 
-#include "ledger/Session.h"
 #include "ledger/Money.h"
+#include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "reports/DCReportUnit.h"
 #include "reports/ReportGridModel.h"

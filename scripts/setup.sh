@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev libbenchmark-dev
           fonts-dejavu-core qt6-translations-l10n
-          poppler-utils
+          poppler-utils clang-format
           qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
           desktop-file-utils appstream)
 missing=()

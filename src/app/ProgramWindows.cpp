@@ -1,5 +1,9 @@
 #include "ProgramWindows.h"
 
+#include "auxiliary/About.h"
+#include "auxiliary/AuxiliaryCommands.h"
+#include "auxiliary/HelpContexts.h"
+#include "auxiliary/MemoUnit.h"
 #include "journal/AdminLoggedUnit.h"
 #include "journal/CalendarUnit.h"
 #include "journal/DebCredUnit.h"
@@ -9,11 +13,6 @@
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
 #include "ledger/Session.h"
-#include "widgets/WindowPlacement.h"
-#include "auxiliary/About.h"
-#include "auxiliary/AuxiliaryCommands.h"
-#include "auxiliary/HelpContexts.h"
-#include "auxiliary/MemoUnit.h"
 #include "maintenance/ClosedPeriodNumDocUnit.h"
 #include "maintenance/DatabaseCommands.h"
 #include "maintenance/DirectAccess.h"
@@ -30,6 +29,7 @@
 #include "reports/ReportUnit.h"
 #include "reports/SCorrespUnit.h"
 #include "reports/ScrollReportUnit.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -45,8 +45,7 @@ public:
     void journalChanged(bool keepPosting) override {
         if (keepPosting) {
             const QTableView* grid = m_main.journalGrid();
-            const QString current =
-                m_main.journalModel().cellText(grid->currentIndex().row(), JournalGridModel::ColID);
+            const QString current = m_main.journalModel().cellText(grid->currentIndex().row(), JournalGridModel::ColID);
             m_main.LoadLiveJournal();
             m_main.refillKeepingPosting(current);
             return;

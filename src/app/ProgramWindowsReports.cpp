@@ -6,9 +6,8 @@
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
-#include "ledger/Session.h"
-#include "widgets/WindowPlacement.h"
 #include "ledger/Loading.h"
+#include "ledger/Session.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/PlanCountUnit.h"
 #include "reports/AnalitPlanItemUnit.h"
@@ -19,6 +18,7 @@
 #include "reports/ReportUnit.h"
 #include "reports/SCorrespUnit.h"
 #include "reports/ScrollReportUnit.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QTableView>
 

@@ -1,9 +1,9 @@
-#include "widgets/MessageBoxDialogs.h"
 #include "app/ProgramWindows.h"
-#include "widgets/QtTranslations.h"
-#include "ledger/Session.h"
 #include "ledger/Money.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
+#include "widgets/MessageBoxDialogs.h"
+#include "widgets/QtTranslations.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -32,11 +32,20 @@ QString tsvEscape(const QString& text) {
     s.reserve(text.size());
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': s += QStringLiteral("\\\\"); break;
-        case '\t': s += QStringLiteral("\\t"); break;
-        case '\n': s += QStringLiteral("\\n"); break;
-        case '\r': s += QStringLiteral("\\r"); break;
-        default: s += c;
+        case '\\':
+            s += QStringLiteral("\\\\");
+            break;
+        case '\t':
+            s += QStringLiteral("\\t");
+            break;
+        case '\n':
+            s += QStringLiteral("\\n");
+            break;
+        case '\r':
+            s += QStringLiteral("\\r");
+            break;
+        default:
+            s += c;
         }
     }
     return s;
@@ -128,8 +137,12 @@ bool readDates(const Options& options, const QString& name, QDate* from, QDate* 
     }
 }
 
-TDateTime startOf(const QDate& d) { return dateToDateTime(d); }
-TDateTime endOf(const QDate& d) { return dateToDateTime(d) + kEndOfDay; }
+TDateTime startOf(const QDate& d) {
+    return dateToDateTime(d);
+}
+TDateTime endOf(const QDate& d) {
+    return dateToDateTime(d) + kEndOfDay;
+}
 
 } // namespace
 
@@ -192,8 +205,7 @@ bool RetryingDialogs::question(const QString& text) {
 
 namespace {
 
-template <class Load>
-int loadData(const QString& dir, Load load) {
+template <class Load> int loadData(const QString& dir, Load load) {
     if (const QString missing = missingDataDirText(dir); !missing.isEmpty())
         return refuse(missing);
     RetryingDialogs dialogs;

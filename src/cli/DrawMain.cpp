@@ -16,9 +16,9 @@ int main(int argc, char* argv[]) {
     });
     const QApplication app(argc, argv);
     using namespace tarvel::cli;
-    return runCommand(QCoreApplication::arguments().mid(1),
-                      {{QStringLiteral("report"),
-                        [](const QStringList& args) { return reportCommand(args, reportPdf); }},
-                       {QStringLiteral("print-journal"), printJournalCommand},
-                       {QStringLiteral("print-list"), printListCommand}});
+    return runCommand(
+        QCoreApplication::arguments().mid(1),
+        {{QStringLiteral("report"), [](const QStringList& args) { return reportCommand(args, reportPdf); }},
+         {QStringLiteral("print-journal"), printJournalCommand},
+         {QStringLiteral("print-list"), printListCommand}});
 }

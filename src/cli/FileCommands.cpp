@@ -1,6 +1,6 @@
 // tarvel-cli dump and check: a journal file read record by record, as it stands.
-#include "CliCommon.h"
 #include "CliCommands.h"
+#include "CliCommon.h"
 
 #include "ledger/FileUtil.h"
 #include "ledger/TextCodec.h"
@@ -86,8 +86,7 @@ public:
     }
 
 private:
-    template <typename Map, typename Key>
-    static qint64 firstOrAdd(Map& map, const Key& key, qint64 pos) {
+    template <typename Map, typename Key> static qint64 firstOrAdd(Map& map, const Key& key, qint64 pos) {
         const auto it = map.constFind(key);
         if (it != map.constEnd())
             return it.value();

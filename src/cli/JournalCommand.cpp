@@ -5,7 +5,6 @@
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 
-
 namespace tarvel::cli {
 
 namespace {

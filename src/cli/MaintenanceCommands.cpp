@@ -2,13 +2,13 @@
 #include "CliCommands.h"
 #include "CliCommon.h"
 
+#include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
 #include "maintenance/Database.h"
 #include "maintenance/PeriodClosing.h"
 #include "maintenance/Purge.h"
-#include "ledger/ReferenceLists.h"
 
 namespace tarvel::cli {
 
@@ -21,8 +21,7 @@ const QString kArchiveUsage = QStringLiteral("Использование: tarvel
 const QString kInitUsage = QStringLiteral("Использование: tarvel-cli init КАТАЛОГ [--training]");
 
 // The options of a command that works on a data directory; Ok, or the usage error told.
-int readDataOptions(const QStringList& args, const QHash<QString, int>& arity, const QString& usage,
-                    Options* options) {
+int readDataOptions(const QStringList& args, const QHash<QString, int>& arity, const QString& usage, Options* options) {
     QString error;
     if (!parseOptions(args, arity, options, &error)) {
         err(error);
@@ -50,7 +49,8 @@ int refuseBusy(const RetryingDialogs& dialogs) {
 
 int closeCommand(const QStringList& args) {
     Options options;
-    const QHash<QString, int> arity{{QStringLiteral("data"), 1}, {QStringLiteral("work"), 2}, {QStringLiteral("doc"), 1}};
+    const QHash<QString, int> arity{
+        {QStringLiteral("data"), 1}, {QStringLiteral("work"), 2}, {QStringLiteral("doc"), 1}};
     if (const int code = readDataOptions(args, arity, kCloseUsage, &options); code != Ok)
         return code;
     if (!options.has(QStringLiteral("work"))) {
@@ -65,7 +65,8 @@ int closeCommand(const QStringList& args) {
         return refuse(error);
     const QString doc = options.value(QStringLiteral("doc"));
     if (!cp1251::canEncode(doc))
-        return refuse(QStringLiteral("Номер документа содержит знаки, которых нет в кодировке Windows-1251: %1").arg(doc));
+        return refuse(
+            QStringLiteral("Номер документа содержит знаки, которых нет в кодировке Windows-1251: %1").arg(doc));
 
     try {
         loadReferenceLists(session.DataDir, &session.PlanCountList, &session.AnalitPlanList);
@@ -110,7 +111,9 @@ int purgeCommand(const QStringList& args) {
     }
     if (!outcome.error.isEmpty())
         err(outcome.error);
-    out(QStringLiteral("База данных очищена! Удалено записей: %1, осталось: %2\n").arg(outcome.removed).arg(outcome.kept));
+    out(QStringLiteral("База данных очищена! Удалено записей: %1, осталось: %2\n")
+            .arg(outcome.removed)
+            .arg(outcome.kept));
     return Ok;
 }
 

@@ -2,13 +2,13 @@
 #include "CliCommands.h"
 #include "CliCommon.h"
 
-#include "ledger/PostingRules.h"
-#include "ledger/Session.h"
 #include "ledger/Money.h"
+#include "ledger/PostingRules.h"
+#include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
-#include "ledger/ReferenceLists.h"
 
 #include <algorithm>
 #include <limits>
@@ -33,10 +33,10 @@ int postCommand(const QStringList& args) {
     // Amounts in the messages in the separators the program shows them with.
     QLocale::setDefault(programLocale());
     const QHash<QString, int> arity{
-        {QStringLiteral("data"), 1},         {QStringLiteral("user"), 1},    {QStringLiteral("date"), 1},
-        {QStringLiteral("debet"), 1},        {QStringLiteral("credit"), 1},  {QStringLiteral("analit-debet"), 1},
+        {QStringLiteral("data"), 1},          {QStringLiteral("user"), 1},   {QStringLiteral("date"), 1},
+        {QStringLiteral("debet"), 1},         {QStringLiteral("credit"), 1}, {QStringLiteral("analit-debet"), 1},
         {QStringLiteral("analit-credit"), 1}, {QStringLiteral("sum"), 1},    {QStringLiteral("doc"), 1},
-        {QStringLiteral("comment"), 1},      {QStringLiteral("work"), 2},
+        {QStringLiteral("comment"), 1},       {QStringLiteral("work"), 2},
     };
     Options options;
     QString usageError;
@@ -59,8 +59,8 @@ int postCommand(const QStringList& args) {
     }
 
     // What the window's edits would not have let in at all.
-    for (const char* text : {"user", "date", "doc", "debet", "analit-debet", "credit", "analit-credit", "sum",
-                             "comment", "work"}) {
+    for (const char* text :
+         {"user", "date", "doc", "debet", "analit-debet", "credit", "analit-credit", "sum", "comment", "work"}) {
         const QString name = QLatin1String(text);
         for (const QString& value : options.values.value(name)) {
             if (!cp1251::canEncode(value))

@@ -5,10 +5,10 @@
 
 #include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
-#include "ledger/Session.h"
 #include "ledger/Money.h"
-#include "ledger/UserDialogs.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
+#include "ledger/UserDialogs.h"
 #include "reports/ReportTables.h"
 
 #include <QLocale>
@@ -149,7 +149,6 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         flags.debit = options.has(QStringLiteral("debit"));
         flags.credit = options.has(QStringLiteral("credit"));
     }
-
 
     ReportResult result;
     try {

@@ -27,8 +27,9 @@ int initTrainingDatabase(const QString& dataDir) {
         try {
             WriteTrainingDatabase(data, dataDir, start, dialogs);
         } catch (const Error& e) {
-            return refuse(e.text() + QStringLiteral("\nУдалите каталог %1 и повторите команду.")
-                                         .arg(QDir::toNativeSeparators(dataDir)));
+            return refuse(
+                e.text() +
+                QStringLiteral("\nУдалите каталог %1 и повторите команду.").arg(QDir::toNativeSeparators(dataDir)));
         }
         out(QStringLiteral("Учебная база создана в каталоге %1: %2 проводок с %3 по %4\n")
                 .arg(QDir::toNativeSeparators(dataDir))

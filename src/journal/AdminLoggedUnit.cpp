@@ -1,9 +1,9 @@
 #include "AdminLoggedUnit.h"
 
-#include "widgets/CodePageValidator.h"
-#include "widgets/DialogButtons.h"
 #include "LoggingUnit.h"
 #include "ledger/Session.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -13,8 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent)
-    : QWidget(parent, Qt::Tool), m_session(session) {
+TfmAdminLogged::TfmAdminLogged(Session& session, QWidget* parent) : QWidget(parent, Qt::Tool), m_session(session) {
     setObjectName(QStringLiteral("fmAdminLogged"));
     setWindowTitle(QStringLiteral("Администратор"));
 

@@ -1,7 +1,7 @@
 #include "CalendarUnit.h"
 
-#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
@@ -25,8 +25,7 @@ QDate moved(const QDate& from, int year, int month) {
 
 } // namespace
 
-TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
-    : QDialog(parent, Qt::Tool), m_date(session.today()) {
+TfmCalendar::TfmCalendar(Session& session, QWidget* parent) : QDialog(parent, Qt::Tool), m_date(session.today()) {
     setObjectName(QStringLiteral("fmCalendar"));
     setWindowTitle(QStringLiteral("Календарь"));
     setSizeGripEnabled(true);
@@ -35,9 +34,9 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent)
     m_months->setObjectName(QStringLiteral("cbMonthes"));
     m_months->setEditable(false);
     m_months->addItems({QStringLiteral("январь"), QStringLiteral("февраль"), QStringLiteral("март"),
-                        QStringLiteral("апрель"), QStringLiteral("май"), QStringLiteral("июнь"),
-                        QStringLiteral("июль"), QStringLiteral("август"), QStringLiteral("сентябрь"),
-                        QStringLiteral("октябрь"), QStringLiteral("ноябрь"), QStringLiteral("декабрь")});
+                        QStringLiteral("апрель"), QStringLiteral("май"), QStringLiteral("июнь"), QStringLiteral("июль"),
+                        QStringLiteral("август"), QStringLiteral("сентябрь"), QStringLiteral("октябрь"),
+                        QStringLiteral("ноябрь"), QStringLiteral("декабрь")});
 
     m_year = new QSpinBox(this);
     m_year->setObjectName(QStringLiteral("SpinEdit1"));

@@ -1,13 +1,13 @@
 #include "DebCredUnit.h"
 
 #include "journal/CalendarUnit.h"
-#include "widgets/CodePageValidator.h"
-#include "widgets/DialogButtons.h"
+#include "ledger/Loading.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
-#include "ledger/Loading.h"
 #include "ledger/TextCodec.h"
 #include "ledger/UserDialogs.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/DialogButtons.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -23,7 +23,9 @@
 
 namespace {
 
-QString zeroSum() { return QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00"); }
+QString zeroSum() {
+    return QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00");
+}
 
 QPushButton* dotsButton(const char* name, QWidget* parent) {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
@@ -179,8 +181,8 @@ bool TfmDoDebCred::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString typed = key->text();
         // Backspace, the arrows and the shortcuts carry no printable text and pass.
-        const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
-                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        const bool printable =
+            !typed.isEmpty() && typed.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (edit && edit != m_data && printable && !accepts(edit, typed)) {
             QApplication::beep();
             return true;
@@ -206,7 +208,9 @@ void TfmDoDebCred::putAnalit(int target, const QString& code) {
     activateAndFocus(e);
 }
 
-void TfmDoDebCred::focusAccount(int target) { activateAndFocus(target == 2 ? m_credit : m_debet); }
+void TfmDoDebCred::focusAccount(int target) {
+    activateAndFocus(target == 2 ? m_credit : m_debet);
+}
 
 void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
     if (isVisible()) {
@@ -216,7 +220,9 @@ void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
     edit->setFocus();
 }
 
-void TfmDoDebCred::focusAnalit(int target) { activateAndFocus(target == 2 ? m_analitCredit : m_analitDebet); }
+void TfmDoDebCred::focusAnalit(int target) {
+    activateAndFocus(target == 2 ? m_analitCredit : m_analitDebet);
+}
 
 void TfmDoDebCred::newPosting() {
     m_session.EditMode = false;

@@ -1,7 +1,7 @@
 #include "JournalGridModel.h"
 
-#include "ledger/Session.h"
 #include "ledger/Money.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 
 #include <QLocale>
@@ -100,9 +100,13 @@ int JournalGridModel::rowOfId(const QString& id) const {
     return -1;
 }
 
-int JournalGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : postingCount() + 1; }
+int JournalGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : postingCount() + 1;
+}
 
-int JournalGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int JournalGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant JournalGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())

@@ -1,17 +1,17 @@
 #include "LoggingUnit.h"
 
+#include "ledger/Session.h"
+#include "ledger/WebDeCoder.h"
 #include "widgets/CodePageValidator.h"
 #include "widgets/DialogButtons.h"
-#include "ledger/Session.h"
 #include "widgets/WindowPlacement.h"
-#include "ledger/WebDeCoder.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -131,7 +131,9 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     setInputEnabled(false);
 }
 
-TfmLogging::~TfmLogging() { m_check.waitForFinished(); }
+TfmLogging::~TfmLogging() {
+    m_check.waitForFinished();
+}
 
 QString TfmLogging::FormCreate(const tarvel::InitialPasswordSource& initialPassword) {
     Q_ASSERT(m_session.Settings);

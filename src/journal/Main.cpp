@@ -1,15 +1,15 @@
 #include "Main.h"
 
-#include "widgets/ColumnWidths.h"
 #include "JournalGridModel.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
 #include "PeriodUnit.h"
-#include "widgets/StringGrid.h"
-#include "widgets/WindowPlacement.h"
 #include "ledger/Session.h"
 #include "ledger/Work.h"
 #include "print/PrintCommand.h"
+#include "widgets/ColumnWidths.h"
+#include "widgets/StringGrid.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QFrame>

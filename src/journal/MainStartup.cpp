@@ -2,9 +2,9 @@
 #include "Main.h"
 
 #include "JournalGridModel.h"
-#include "ledger/JournalReload.h"
 #include "LoggingUnit.h"
 #include "MainMenu.h"
+#include "ledger/JournalReload.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"

@@ -1,15 +1,15 @@
 #include "PeriodUnit.h"
 
 #include "journal/CalendarUnit.h"
-#include "widgets/DialogButtons.h"
 #include "ledger/JournalReload.h"
 #include "ledger/PeriodRules.h"
 #include "ledger/PostingRules.h"
-#include "ledger/Session.h"
-#include "widgets/WindowPlacement.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "reports/ReportTables.h"
+#include "widgets/DialogButtons.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
-#include <sys/mman.h>
 #include <vector>
 
 namespace tarvel {
@@ -24,8 +24,7 @@ inline void adviseHugePages(const void* data, size_t bytes) {
 }
 
 // Room for n elements, advised before anything touches it.
-template <class T>
-void reserveHugePages(std::vector<T>& v, size_t n) {
+template <class T> void reserveHugePages(std::vector<T>& v, size_t n) {
     v.reserve(n);
     adviseHugePages(v.data(), n * sizeof(T));
 }
@@ -57,13 +56,11 @@ private:
 
 // An allocator for the large buffers of a load: from 2 MiB up, whole huge pages on a huge-page boundary,
 // advised before anything touches them, so that no part of the buffer takes page faults 4 KiB at a time.
-template <class T>
-struct HugePageAllocator {
+template <class T> struct HugePageAllocator {
     using value_type = T;
 
     HugePageAllocator() = default;
-    template <class U>
-    HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+    template <class U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
 
     T* allocate(size_t n) {
         const size_t bytes = n * sizeof(T);
@@ -86,25 +83,19 @@ struct HugePageAllocator {
 
     // Elements made without a value are left uninitialised, as a plain array's: a load sizes its buffers
     // up front and writes every element it keeps.
-    template <class U>
-    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
         ::new (static_cast<void*>(p)) U;
     }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) {
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
-    template <class U>
-    bool operator==(const HugePageAllocator<U>&) const noexcept {
-        return true;
-    }
+    template <class U> bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
 
 private:
     static size_t wholePages(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 };
 
-template <class T>
-using HugeVector = std::vector<T, HugePageAllocator<T>>;
+template <class T> using HugeVector = std::vector<T, HugePageAllocator<T>>;
 
 } // namespace tarvel

@@ -16,8 +16,7 @@
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the journal file is little-endian");
 
 // A short string of capacity N: one length byte, then N character bytes (Windows-1251).
-template <int N>
-struct ShortString {
+template <int N> struct ShortString {
     std::uint8_t length;
     char chars[N];
 
@@ -84,12 +83,10 @@ static_assert(std::is_standard_layout_v<TJournalRecord> && std::is_trivially_cop
 
 constexpr int kRecordSize = int(sizeof(TJournalRecord));
 
-template <int N>
-QString ShortString<N>::text() const {
+template <int N> QString ShortString<N>::text() const {
     return tarvel::cp1251::decode(bytes());
 }
 
-template <int N>
-void ShortString<N>::setText(const QString& text) {
+template <int N> void ShortString<N>::setText(const QString& text) {
     setBytes(tarvel::cp1251::encode(text.left(N)));
 }

@@ -14,11 +14,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
 namespace tarvel {
@@ -39,8 +39,7 @@ bool skippedByMode(const TJournalRecord& r, LoadMode mode) {
     return false;
 }
 
-template <class R>
-std::uint64_t groupKey(const R& r) {
+template <class R> std::uint64_t groupKey(const R& r) {
     return std::uint64_t(r.Debet) | std::uint64_t(r.AnalitDebet) << 16 | std::uint64_t(r.Credit) << 32 |
            std::uint64_t(r.AnalitCredit) << 48;
 }
@@ -49,14 +48,12 @@ std::uint64_t groupKey(const R& r) {
 // kept in the order the groups first appeared. The groups are found through an open-addressing table
 // whose slots carry the running sums, so that adding a posting touches one slot and not its group's
 // whole record. Record is the whole record, or only its figures.
-template <class Record>
-class OpeningRecords {
+template <class Record> class OpeningRecords {
 public:
     explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
 
     // A whole record, or (for figures) figures already taken from one.
-    template <class R>
-    void add(const R& r) {
+    template <class R> void add(const R& r) {
         const std::uint64_t key = groupKey(r);
         for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
@@ -91,8 +88,7 @@ private:
     };
 
     // The group's record: its first posting's, dated the day before the working period.
-    template <class R>
-    Record opening(const R& r) const {
+    template <class R> Record opening(const R& r) const {
         if constexpr (std::is_same_v<Record, TJournalRecord>) {
             TJournalRecord o = r;
             o.Data = m_date;
@@ -269,9 +265,9 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                 part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, 0};
             const auto readAside = [&](FilePart& p) {
                 try {
-                    readPart(fd, p, dates.data(), figures.data(),
-                             [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); }, workStart,
-                             workEnd, mode);
+                    readPart(
+                        fd, p, dates.data(), figures.data(),
+                        [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); }, workStart, workEnd, mode);
                 } catch (const std::bad_alloc&) {
                     p.error = ENOMEM;
                 }

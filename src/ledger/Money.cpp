@@ -82,8 +82,12 @@ QLocale programLocale() {
     return system;
 }
 
-QString FormatMoney(long double value, const QLocale& locale) { return format(value, locale, true); }
+QString FormatMoney(long double value, const QLocale& locale) {
+    return format(value, locale, true);
+}
 
-QString FormatEditAmount(long double value, const QLocale& locale) { return format(value, locale, false); }
+QString FormatEditAmount(long double value, const QLocale& locale) {
+    return format(value, locale, false);
+}
 
 } // namespace tarvel

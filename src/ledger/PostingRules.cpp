@@ -1,10 +1,10 @@
 #include "PostingRules.h"
 
-#include "ledger/Session.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
-#include "ledger/UserDialogs.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
+#include "ledger/UserDialogs.h"
 
 #include <cmath>
 
@@ -65,7 +65,8 @@ QChar dateSeparator(const QLocale& locale) {
 QString dateInputMask(const QLocale& locale) {
     const QChar sep = dateSeparator(locale);
     // A separator that is itself a mask character must be escaped.
-    const QString s = QStringLiteral("AaNnXx90Dd#HhBb><!;[]{}\\").contains(sep) ? QStringLiteral("\\") + sep : QString(sep);
+    const QString s =
+        QStringLiteral("AaNnXx90Dd#HhBb><!;[]{}\\").contains(sep) ? QStringLiteral("\\") + sep : QString(sep);
     return QStringLiteral("99") + s + QStringLiteral("99") + s + QStringLiteral("00; ");
 }
 
@@ -74,8 +75,7 @@ QString accountOutOfRangeText(const QString& text) {
 }
 
 QString analitOutOfRangeText(const QString& text) {
-    return QStringLiteral("Код ") + text +
-           QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
+    return QStringLiteral("Код ") + text + QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
 }
 
 QString textNotInCodePageText(const QString& field) {
@@ -150,8 +150,7 @@ PostingCheck checkPosting(const Session& session, const PostingInput& input) {
         if (!fitsCode(input.analitCredit))
             return fail(PostingCheck::AnalitCreditOutOfRange, analitOutOfRangeText(input.analitCredit));
         if (!AnalitExists(session.AnalitPlanList, input.analitCredit))
-            return fail(PostingCheck::AnalitCreditMissing, analitMissingText(input.analitCredit),
-                        input.analitCredit);
+            return fail(PostingCheck::AnalitCreditMissing, analitMissingText(input.analitCredit), input.analitCredit);
     }
 
     // Pasted or set text skips the fields' filter; the record must not get '?' or raw control codes.

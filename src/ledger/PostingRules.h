@@ -103,10 +103,10 @@ struct JournalWriter {
 };
 
 enum class SaveResult {
-    Stored,        // appended (and the changed posting marked)
-    NotStored,     // the journal was busy and the user gave up, or the append failed: nothing changed
-    ChangeUndone,  // the old posting could not be marked; the new record was marked again: nothing live changed
-    BothLive,      // neither mark could be stored: the user was told that both versions stand
+    Stored,       // appended (and the changed posting marked)
+    NotStored,    // the journal was busy and the user gave up, or the append failed: nothing changed
+    ChangeUndone, // the old posting could not be marked; the new record was marked again: nothing live changed
+    BothLive,     // neither mark could be stored: the user was told that both versions stand
 };
 
 // Appends the record; for a change (EditMode) then marks EditedID. The record joins JournalList, which

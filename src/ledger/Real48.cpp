@@ -23,7 +23,9 @@ double Real48::toDouble() const {
     return d;
 }
 
-void Real48::throwOverflow() { throw tarvel::OverflowError(); }
+void Real48::throwOverflow() {
+    throw tarvel::OverflowError();
+}
 
 Real48 Real48::fromLongDouble(long double value) {
     // Read straight off the x87 extended format: 64-bit significand with its leading one explicit,

@@ -34,17 +34,26 @@ int cyrillicRank(char16_t c) {
     if (c >= u'а' && c <= u'я')
         return russian(c);
     switch (c) {
-    case u'ё': return russian(u'е') + 1;
-    case u'є': return russian(u'е') + 2;
-    case u'ґ': return russian(u'г') + 1;
-    case u'і': return russian(u'и') + 1;
-    case u'ї': return russian(u'и') + 2;
-    case u'ў': return russian(u'у') + 1;
-    default: return russian(u'я') + 4 + c;
+    case u'ё':
+        return russian(u'е') + 1;
+    case u'є':
+        return russian(u'е') + 2;
+    case u'ґ':
+        return russian(u'г') + 1;
+    case u'і':
+        return russian(u'и') + 1;
+    case u'ї':
+        return russian(u'и') + 2;
+    case u'ў':
+        return russian(u'у') + 1;
+    default:
+        return russian(u'я') + 4 + c;
     }
 }
 
-bool isCyrillic(char16_t c) { return (c >= 0x0400 && c <= 0x052F); }
+bool isCyrillic(char16_t c) {
+    return (c >= 0x0400 && c <= 0x052F);
+}
 
 Weight weight(QChar ch) {
     const char16_t c = ch.toLower().unicode();
@@ -89,8 +98,7 @@ bool inUse(const TJournalList& journal, const QString& text, Side side) {
         // A posting deleted during this run stays in the list, marked; it no longer holds the number.
         if (r->deleted())
             continue;
-        if (side == Side::Account ? (r->Debet == v || r->Credit == v)
-                                  : (r->AnalitDebet == v || r->AnalitCredit == v))
+        if (side == Side::Account ? (r->Debet == v || r->Credit == v) : (r->AnalitDebet == v || r->AnalitCredit == v))
             return true;
     }
     return false;
@@ -194,8 +202,8 @@ void saveLines(const QStringList& list, const QString& path) {
         bool ok = true;
         const QByteArray encoded = cp1251::encode(line, &ok);
         if (!ok)
-            writeFailed(path, QStringLiteral("строка «%1» содержит знаки, которых нет в кодировке Windows-1251")
-                                  .arg(line));
+            writeFailed(path,
+                        QStringLiteral("строка «%1» содержит знаки, которых нет в кодировке Windows-1251").arg(line));
         bytes += encoded;
         bytes += "\r\n";
     }
@@ -256,9 +264,13 @@ bool LoadAnalitPlan(QStringList& list, const QString& path, QString* warning) {
     return true;
 }
 
-void SavePlanCount(const QStringList& list, const QString& path) { saveLines(list, path); }
+void SavePlanCount(const QStringList& list, const QString& path) {
+    saveLines(list, path);
+}
 
-void SaveAnalitPlan(const QStringList& list, const QString& path) { saveLines(list, path); }
+void SaveAnalitPlan(const QStringList& list, const QString& path) {
+    saveLines(list, path);
+}
 
 int InsertPlanCountLine(QStringList& list, const QString& line) {
     // After the lines that compare equal, so that such lines keep the order in which they came.
@@ -285,17 +297,29 @@ void SortAnalitPlan(QStringList& list) {
     list = std::move(keys);
 }
 
-int FindAccount(const QStringList& planCount, const QString& text) { return findCode(planCount, text); }
+int FindAccount(const QStringList& planCount, const QString& text) {
+    return findCode(planCount, text);
+}
 
-int FindAnalit(const QStringList& analitPlan, const QString& text) { return findCode(analitPlan, text); }
+int FindAnalit(const QStringList& analitPlan, const QString& text) {
+    return findCode(analitPlan, text);
+}
 
-bool AccountExists(const QStringList& planCount, const QString& text) { return findCode(planCount, text) >= 0; }
+bool AccountExists(const QStringList& planCount, const QString& text) {
+    return findCode(planCount, text) >= 0;
+}
 
-bool AnalitExists(const QStringList& analitPlan, const QString& text) { return findCode(analitPlan, text) >= 0; }
+bool AnalitExists(const QStringList& analitPlan, const QString& text) {
+    return findCode(analitPlan, text) >= 0;
+}
 
-bool AccountInUse(const TJournalList& journal, const QString& text) { return inUse(journal, text, Side::Account); }
+bool AccountInUse(const TJournalList& journal, const QString& text) {
+    return inUse(journal, text, Side::Account);
+}
 
-bool AnalitInUse(const TJournalList& journal, const QString& text) { return inUse(journal, text, Side::Analit); }
+bool AnalitInUse(const TJournalList& journal, const QString& text) {
+    return inUse(journal, text, Side::Analit);
+}
 
 QString accountMissingText(const QString& text) {
     return QStringLiteral("Счет ") + text + QStringLiteral(" в справочнике счетов отсутствует!");

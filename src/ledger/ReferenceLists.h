@@ -37,8 +37,8 @@ int InsertPlanCountLine(QStringList& list, const QString& line);
 void SortAnalitPlan(QStringList& list);
 
 // Lookups by number. They throw ConvertError (quoting the text as given, or a line's code without the
-// blanks around it) when the text or a line's code is no whole number, exactly where the walk first converts it: never on an empty
-// list or an empty journal. Postings marked deleted are not in use.
+// blanks around it) when the text or a line's code is no whole number, exactly where the walk first converts it: never
+// on an empty list or an empty journal. Postings marked deleted are not in use.
 int FindAccount(const QStringList& planCount, const QString& text);
 int FindAnalit(const QStringList& analitPlan, const QString& text);
 bool AccountExists(const QStringList& planCount, const QString& text);

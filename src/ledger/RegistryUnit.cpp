@@ -70,7 +70,9 @@ bool IniSettingsStore::openForRead(const QString& key) {
     return true;
 }
 
-QString IniSettingsStore::takeNotice() { return std::exchange(m_notice, QString()); }
+QString IniSettingsStore::takeNotice() {
+    return std::exchange(m_notice, QString());
+}
 
 bool IniSettingsStore::openForWrite(const QString& key) {
     QDir().mkpath(QFileInfo(m_fileName).absolutePath());
@@ -101,9 +103,13 @@ QString IniSettingsStore::readString(const QString& name) {
     return v.typeId() == QMetaType::QString ? v.toString() : QString();
 }
 
-void IniSettingsStore::writeBinary8(const QString& name, const QByteArray& value) { m_settings->setValue(name, value); }
+void IniSettingsStore::writeBinary8(const QString& name, const QByteArray& value) {
+    m_settings->setValue(name, value);
+}
 
-void IniSettingsStore::writeString(const QString& name, const QString& value) { m_settings->setValue(name, value); }
+void IniSettingsStore::writeString(const QString& name, const QString& value) {
+    m_settings->setValue(name, value);
+}
 
 bool IniSettingsStore::close() {
     if (!m_settings)
@@ -180,8 +186,8 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
 
     // A damaged period falls back to today as on the first run; the other values stay.
     QStringList repaired;
-    const bool workOk = readDate(store, QStringLiteral("Param1"), &p.WorkStart) &
-                        readDate(store, QStringLiteral("Param2"), &p.WorkEnd);
+    const bool workOk =
+        readDate(store, QStringLiteral("Param1"), &p.WorkStart) & readDate(store, QStringLiteral("Param2"), &p.WorkEnd);
     p.DataDir = store.readString(QStringLiteral("Param3"));
     QString stored = store.readString(QStringLiteral("Param4"));
     const bool reportOk = readDate(store, QStringLiteral("Param5"), &p.ReportStart) &

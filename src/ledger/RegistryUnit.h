@@ -28,8 +28,8 @@ struct TParamIni {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    virtual bool openForRead(const QString& key) = 0;   // fails when the key is missing
-    virtual bool openForWrite(const QString& key) = 0;  // creates the key when missing
+    virtual bool openForRead(const QString& key) = 0;                     // fails when the key is missing
+    virtual bool openForWrite(const QString& key) = 0;                    // creates the key when missing
     virtual bool readBinary8(const QString& name, QByteArray* value) = 0; // fails unless binary, 8 bytes
     virtual QString readString(const QString& name) = 0;                  // missing reads as empty
     virtual void writeBinary8(const QString& name, const QByteArray& value) = 0;

@@ -14,11 +14,17 @@ constexpr qint64 kEpochJulianDay = 2415019;
 
 OverflowError::OverflowError() : Error(QStringLiteral("Переполнение при операции с плавающей точкой")) {}
 
-TDateTime dateToDateTime(const QDate& date) { return double(date.toJulianDay() - kEpochJulianDay); }
+TDateTime dateToDateTime(const QDate& date) {
+    return double(date.toJulianDay() - kEpochJulianDay);
+}
 
-TDateTime timeToDateTime(const QTime& time) { return time.msecsSinceStartOfDay() / kMSecsPerDay; }
+TDateTime timeToDateTime(const QTime& time) {
+    return time.msecsSinceStartOfDay() / kMSecsPerDay;
+}
 
-TDateTime toDateTime(const QDateTime& dt) { return dateToDateTime(dt.date()) + timeToDateTime(dt.time()); }
+TDateTime toDateTime(const QDateTime& dt) {
+    return dateToDateTime(dt.date()) + timeToDateTime(dt.time());
+}
 
 bool isValidDateTime(TDateTime value) {
     if (!std::isfinite(value))
@@ -44,11 +50,17 @@ QTime timeOf(TDateTime value) {
     return QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-TDateTime dateOnly(TDateTime value) { return std::trunc(value); }
+TDateTime dateOnly(TDateTime value) {
+    return std::trunc(value);
+}
 
-QString formatDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yy")); }
+QString formatDate(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yy"));
+}
 
-QString formatDate(TDateTime value) { return formatDate(dateOf(value)); }
+QString formatDate(TDateTime value) {
+    return formatDate(dateOf(value));
+}
 
 QString formatDateTime(TDateTime value) {
     const QDate d = dateOf(value);

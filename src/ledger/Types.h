@@ -58,7 +58,9 @@ QString formatDate(TDateTime value);     // "dd.mm.yy"
 QString formatDate(const QDate& date);   // "dd.mm.yy", empty for an invalid date
 QString formatDateTime(TDateTime value); // "dd.mm.yy hh:mm:ss"
 // A counterparty code as the grids and the posting window show it: empty for none (0).
-inline QString formatAnalit(quint16 code) { return code == 0 ? QString() : QString::number(code); }
+inline QString formatAnalit(quint16 code) {
+    return code == 0 ? QString() : QString::number(code);
+}
 
 // Reads "dd.mm.yy" (any single non-digit separator, blanks around it allowed), a two-digit year in the
 // current century of `today`; throws ConvertError quoting the text.

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +59,9 @@ bool keepTornEnd(int fd, const QString& path, off_t alignedSize, int fragment, Q
     return true;
 }
 
-QByteArray idBytes(const QString& id) { return cp1251::encode(id); }
+QByteArray idBytes(const QString& id) {
+    return cp1251::encode(id);
+}
 
 bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
                   Durability durability) {
@@ -148,7 +150,9 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
     return found ? MarkResult::Stored : MarkResult::NotInFile;
 }
 
-QString NewRecordID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString NewRecordID() {
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
 
 TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {
     const QByteArray wanted = idBytes(id);
@@ -158,7 +162,9 @@ TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {
     return TJournalRecord::zero();
 }
 
-void FreeJournalList(TJournalList& list) { list.clear(); }
+void FreeJournalList(TJournalList& list) {
+    list.clear();
+}
 
 namespace {
 // The kernel copies the file's pages into a page-aligned buffer several times faster than into one a
@@ -193,7 +199,7 @@ bool RecordReader::fill() {
         size_t wanted = capacity - got;
         if (m_offset >= 0)
             wanted = std::min<size_t>(wanted, size_t(m_end - m_offset));
-        const ssize_t n = wanted == 0 ? 0
+        const ssize_t n = wanted == 0     ? 0
                           : m_offset >= 0 ? ::pread(m_fd, base + got, wanted, m_offset)
                                           : ::read(m_fd, base + got, wanted);
         if (n < 0 && errno == EINTR)

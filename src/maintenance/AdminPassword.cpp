@@ -1,7 +1,7 @@
 #include "AdminPassword.h"
 
-#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 #include "ledger/WebDeCoder.h"
 
 namespace tarvel {

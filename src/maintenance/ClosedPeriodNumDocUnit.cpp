@@ -14,7 +14,8 @@ TfmClosedPeriodNumDoc::TfmClosedPeriodNumDoc(QWidget* parent) : QDialog(parent, 
     setWindowTitle(QStringLiteral("Закрытие отчетного периода"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Введите номер документа, на основании которого закрывается отчетный период"), this);
+    Label1 =
+        new QLabel(QStringLiteral("Введите номер документа, на основании которого закрывается отчетный период"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     edNumDoc = new QLineEdit(this);

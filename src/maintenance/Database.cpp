@@ -3,12 +3,12 @@
 #include "NewFile.h"
 #include "PeriodClosing.h"
 
-#include "ledger/Session.h"
 #include "ledger/FileLock.h"
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
-#include "ledger/RegistryUnit.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,7 +59,9 @@ bool makeDirectory(const QString& dir, QString* error) {
 
 } // namespace
 
-QString directoryPart(const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/')) + 1); }
+QString directoryPart(const QString& path) {
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 CreateResult CreateDatabase(const QString& dataDir, const QString& journalFileName, QString* error) {
     const QStringList files{dataDir + journalFileName, dataDir + kAnalitPlanFileName, dataDir + kPlanCountFileName};

@@ -47,15 +47,15 @@ DatabaseCommands::DatabaseCommands(Session& session, UserDialogs& dialogs, Datab
 }
 
 QString DatabaseCommands::chooseSave() {
-    SaveDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
-                                  .absoluteFilePath());
+    SaveDialog1->setDirectory(
+        QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir).absoluteFilePath());
     SaveDialog1->selectFile(kProposedName);
     return m_choose(*SaveDialog1);
 }
 
 QString DatabaseCommands::chooseOpen() {
-    OpenDialog1->setDirectory(QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir)
-                                  .absoluteFilePath());
+    OpenDialog1->setDirectory(
+        QFileInfo(m_session.DataDir.isEmpty() ? QStringLiteral(".") : m_session.DataDir).absoluteFilePath());
     return m_choose(*OpenDialog1);
 }
 
@@ -66,9 +66,14 @@ void DatabaseCommands::mmCreateDataClick() {
     const QString dir = tarvel::directoryPart(path);
     QString error;
     switch (tarvel::CreateDatabase(dir, m_session.JournalFileName, &error)) {
-    case tarvel::CreateResult::Exists: m_dialogs.information(error); return;
-    case tarvel::CreateResult::Failed: m_dialogs.error(error); return;
-    case tarvel::CreateResult::Created: break;
+    case tarvel::CreateResult::Exists:
+        m_dialogs.information(error);
+        return;
+    case tarvel::CreateResult::Failed:
+        m_dialogs.error(error);
+        return;
+    case tarvel::CreateResult::Created:
+        break;
     }
     // For this run only: the settings keep the directory the program started with.
     m_session.DataDir = dir;
@@ -142,11 +147,13 @@ void DatabaseCommands::closePeriod() {
     const tarvel::ClosingOutcome outcome = tarvel::ClosePeriod(m_session, m_numDoc.ClosingDocNumber(), m_dialogs);
     switch (outcome.status) {
     case tarvel::ClosingOutcome::NoJournal:
-    case tarvel::ClosingOutcome::Cancelled: return;
+    case tarvel::ClosingOutcome::Cancelled:
+        return;
     case tarvel::ClosingOutcome::Failed:
         m_dialogs.error(outcome.error + QStringLiteral("\r\nПериод не закрыт, журнал не изменен."));
         return;
-    case tarvel::ClosingOutcome::Closed: break;
+    case tarvel::ClosingOutcome::Closed:
+        break;
     }
     m_host.journalChanged(false);
     if (!outcome.error.isEmpty())
@@ -165,11 +172,13 @@ void DatabaseCommands::mmClearDataClick() {
     const tarvel::PurgeOutcome outcome = tarvel::PurgeJournal(m_session.journalPath(), m_dialogs);
     switch (outcome.status) {
     case tarvel::PurgeOutcome::NoJournal:
-    case tarvel::PurgeOutcome::Cancelled: return;
+    case tarvel::PurgeOutcome::Cancelled:
+        return;
     case tarvel::PurgeOutcome::Failed:
         m_dialogs.error(outcome.error + QStringLiteral("\r\nЖурнал не изменен."));
         return;
-    case tarvel::PurgeOutcome::Purged: break;
+    case tarvel::PurgeOutcome::Purged:
+        break;
     }
     // The table shows the same live records as before; it stays on the same posting.
     m_host.journalChanged(true);

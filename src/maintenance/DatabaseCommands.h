@@ -56,7 +56,6 @@ signals:
     void referenceListsChanged();
 
 private:
-
     // The chosen path, or empty when the dialog was cancelled.
     QString chooseSave();
     QString chooseOpen();

@@ -1,11 +1,11 @@
 #include "DirectAccess.h"
 
-#include "widgets/CodePageValidator.h"
+#include "ledger/Money.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
-#include "widgets/WindowPlacement.h"
-#include "ledger/Money.h"
 #include "ledger/UserDialogs.h"
+#include "widgets/CodePageValidator.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -21,7 +21,9 @@ constexpr qsizetype kBufferSize = qsizetype(1) << 20;
 
 NewFile::NewFile(const QString& target) : m_target(target), m_temp(target + QStringLiteral(".new")) {}
 
-NewFile::~NewFile() { discard(); }
+NewFile::~NewFile() {
+    discard();
+}
 
 void NewFile::discard() {
     if (m_fd >= 0) {

@@ -50,8 +50,8 @@ private:
     bool m_committed = false;
 };
 
-// A copy of the file (a regular file, not a link) through NewFile: the target is replaced only by a whole, synced copy. False with the
-// reason in `error`, the target as it was.
+// A copy of the file (a regular file, not a link) through NewFile: the target is replaced only by a whole, synced copy.
+// False with the reason in `error`, the target as it was.
 bool copyFileSafely(const QString& source, const QString& target, QString* error);
 
 } // namespace tarvel

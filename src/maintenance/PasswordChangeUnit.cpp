@@ -1,10 +1,10 @@
 #include "PasswordChangeUnit.h"
 
+#include "ledger/UserDialogs.h"
+#include "maintenance/AdminPassword.h"
 #include "widgets/CodePageValidator.h"
 #include "widgets/DialogButtons.h"
 #include "widgets/WindowPlacement.h"
-#include "ledger/UserDialogs.h"
-#include "maintenance/AdminPassword.h"
 
 #include <QApplication>
 #include <QGridLayout>

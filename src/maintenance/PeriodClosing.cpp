@@ -3,11 +3,11 @@
 #include "JournalRewrite.h"
 #include "NewFile.h"
 
-#include "ledger/Session.h"
 #include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
-#include "ledger/Work.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
+#include "ledger/Work.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,7 +105,9 @@ TJournalRecord closedCopy(const TJournalRecord& r) {
     return c;
 }
 
-ClosingOutcome failed(const QString& error) { return {ClosingOutcome::Failed, error, {}}; }
+ClosingOutcome failed(const QString& error) {
+    return {ClosingOutcome::Failed, error, {}};
+}
 
 } // namespace
 
@@ -124,10 +126,14 @@ QString closedFilePath(const QString& dataDir, const QDate& today) {
 ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber, UserDialogs& dialogs) {
     JournalRewrite rewrite(session.journalPath());
     switch (rewrite.begin(dialogs)) {
-    case JournalRewrite::Begun: break;
-    case JournalRewrite::NoJournal: return {ClosingOutcome::NoJournal, {}, {}};
-    case JournalRewrite::Cancelled: return {ClosingOutcome::Cancelled, {}, {}};
-    case JournalRewrite::Failed: return failed(rewrite.error());
+    case JournalRewrite::Begun:
+        break;
+    case JournalRewrite::NoJournal:
+        return {ClosingOutcome::NoJournal, {}, {}};
+    case JournalRewrite::Cancelled:
+        return {ClosingOutcome::Cancelled, {}, {}};
+    case JournalRewrite::Failed:
+        return failed(rewrite.error());
     }
 
     const QString closedDir = session.DataDir + kClosedDirName;
@@ -161,9 +167,8 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     for (const Balances::Entry& e : balances.entries())
         if (!e.balance.isZero() && !rewrite.write(carryForward(e, end, documentNumber)))
             return failed(rewrite.error());
-    const bool copied = rewrite.readOld([&](const TJournalRecord& r) {
-        return !(r.Data > end) || r.deleted() || rewrite.write(r);
-    });
+    const bool copied =
+        rewrite.readOld([&](const TJournalRecord& r) { return !(r.Data > end) || r.deleted() || rewrite.write(r); });
     if (!copied)
         return failed(rewrite.error());
 

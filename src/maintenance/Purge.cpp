@@ -11,10 +11,17 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     PurgeOutcome outcome;
     JournalRewrite rewrite(journalPath);
     switch (rewrite.begin(dialogs)) {
-    case JournalRewrite::Begun: break;
-    case JournalRewrite::NoJournal: outcome.status = PurgeOutcome::NoJournal; return outcome;
-    case JournalRewrite::Cancelled: outcome.status = PurgeOutcome::Cancelled; return outcome;
-    case JournalRewrite::Failed: outcome.error = rewrite.error(); return outcome;
+    case JournalRewrite::Begun:
+        break;
+    case JournalRewrite::NoJournal:
+        outcome.status = PurgeOutcome::NoJournal;
+        return outcome;
+    case JournalRewrite::Cancelled:
+        outcome.status = PurgeOutcome::Cancelled;
+        return outcome;
+    case JournalRewrite::Failed:
+        outcome.error = rewrite.error();
+        return outcome;
     }
 
     TJournalList live;

@@ -1,9 +1,9 @@
 #include "TrainingDatabase.h"
 
+#include "ledger/ReferenceLists.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
 #include "ledger/Work.h"
-#include "ledger/ReferenceLists.h"
 
 #include <QDir>
 #include <QFile>

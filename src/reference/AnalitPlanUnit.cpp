@@ -1,8 +1,8 @@
 #include "AnalitPlanUnit.h"
 
 #include "CorrectAnalitPlanUnit.h"
-#include "ledger/Session.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
 
 using namespace tarvel;
 

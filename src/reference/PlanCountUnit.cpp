@@ -1,8 +1,8 @@
 #include "PlanCountUnit.h"
 
 #include "CorrectPlanCountUnit.h"
-#include "ledger/Session.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/Session.h"
 
 #include <QEventLoop>
 #include <QHideEvent>

@@ -1,11 +1,11 @@
 #include "ReferenceEntryDialog.h"
 
 #include "ReferenceListWindow.h"
-#include "widgets/DialogButtons.h"
+#include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/ReferenceEdits.h"
-#include "ledger/ReferenceLists.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

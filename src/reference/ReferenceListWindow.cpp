@@ -1,9 +1,9 @@
 #include "ReferenceListWindow.h"
 
 #include "ReferenceEntryDialog.h"
+#include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
-#include "ledger/ReferenceLists.h"
 #include "print/PrintCommand.h"
 
 #include <QKeyEvent>

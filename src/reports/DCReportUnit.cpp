@@ -1,11 +1,11 @@
 #include "DCReportUnit.h"
 
-#include "print/PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
 #include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
+#include "print/PrintCommand.h"
 
 #include <QFrame>
 #include <QHeaderView>

@@ -10,8 +10,7 @@ namespace tarvel::report {
 // The loaded records in the list's order. Each record is asked into the cache 16 postings ahead: with a
 // report's work in between the processor alone keeps too few reads in flight to keep memory busy, and
 // IfDel lies in a cache line of its own.
-template <class Visit>
-void forEachRecord(const TJournalList& list, Visit&& visit) {
+template <class Visit> void forEachRecord(const TJournalList& list, Visit&& visit) {
     constexpr std::ptrdiff_t kAhead = 16;
     const auto end = list.end();
     for (auto it = list.begin(); it != end; ++it) {

@@ -1,9 +1,9 @@
 #include "ReportDialog.h"
 
-#include "widgets/DialogButtons.h"
 #include "ledger/Session.h"
 #include "ledger/Types.h"
 #include "ledger/UserDialogs.h"
+#include "widgets/DialogButtons.h"
 #include "widgets/ReferenceEdits.h"
 
 #include <QCheckBox>

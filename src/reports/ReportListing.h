@@ -14,8 +14,12 @@
 
 namespace tarvel::report {
 
-inline bool positive(Real48 value) { return value.toDouble() > 0; }
-inline bool negative(Real48 value) { return value.toDouble() < 0; }
+inline bool positive(Real48 value) {
+    return value.toDouble() > 0;
+}
+inline bool negative(Real48 value) {
+    return value.toDouble() < 0;
+}
 
 // A whole number that fits 32 bits, blanks around it allowed; otherwise ConvertError quoting the text.
 int toInt32(const QString& text);

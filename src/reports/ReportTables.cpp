@@ -11,11 +11,16 @@ namespace tarvel {
 namespace report {
 
 void startListing(TextTable& table) {
-    table.header = QStringList{QStringLiteral("Дата"),     QStringLiteral("Документ"),
-                               QStringLiteral("ДТ"),       QStringLiteral("КТ"),
-                               QStringLiteral("СумДТ"),    QStringLiteral("СумКТ"),
-                               QStringLiteral("Сальдо +(ДТ)/-(КТ)"), QStringLiteral("НаимДТ"),
-                               QStringLiteral("НаимКТ"),   QStringLiteral("Комментарий"),
+    table.header = QStringList{QStringLiteral("Дата"),
+                               QStringLiteral("Документ"),
+                               QStringLiteral("ДТ"),
+                               QStringLiteral("КТ"),
+                               QStringLiteral("СумДТ"),
+                               QStringLiteral("СумКТ"),
+                               QStringLiteral("Сальдо +(ДТ)/-(КТ)"),
+                               QStringLiteral("НаимДТ"),
+                               QStringLiteral("НаимКТ"),
+                               QStringLiteral("Комментарий"),
                                QString()};
     table.hiddenColumns = {kIdColumn};
     table.rows.clear();

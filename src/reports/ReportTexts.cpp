@@ -89,7 +89,7 @@ QString dateText(TDateTime value) {
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     year %= 100;
-    const char16_t text[8] = {char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),  u'.',
+    const char16_t text[8] = {char16_t(u'0' + day / 10),   char16_t(u'0' + day % 10),   u'.',
                               char16_t(u'0' + month / 10), char16_t(u'0' + month % 10), u'.',
                               char16_t(u'0' + year / 10),  char16_t(u'0' + year % 10)};
     return QString(reinterpret_cast<const QChar*>(text), 8);

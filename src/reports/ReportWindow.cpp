@@ -1,12 +1,12 @@
 #include "ReportWindow.h"
 
-#include "print/PrintCommand.h"
 #include "ReportGridModel.h"
 #include "ReportTables.h"
+#include "ledger/Session.h"
+#include "print/PrintCommand.h"
 #include "widgets/ColumnWidths.h"
 #include "widgets/StringGrid.h"
 #include "widgets/WindowPlacement.h"
-#include "ledger/Session.h"
 
 #include <QFrame>
 #include <QHeaderView>

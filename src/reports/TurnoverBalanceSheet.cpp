@@ -31,7 +31,9 @@ struct AccountSums {
     Real48 closingCredit() const { return lastCredit == Period ? creditTurnover() + openingCredit() : openingCredit(); }
 };
 
-int chartLineAccount(const QString& line) { return report::toInt32(LineCode(line)); }
+int chartLineAccount(const QString& line) {
+    return report::toInt32(LineCode(line));
+}
 
 const QString kZero = QStringLiteral("0,00"); // literal, whatever the locale's separators
 
@@ -52,13 +54,11 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
 }
 
 // The postings in their order, each with its date.
-template <class Visit>
-void forEachPosting(const TJournalList& list, Visit&& visit) {
+template <class Visit> void forEachPosting(const TJournalList& list, Visit&& visit) {
     report::forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r); });
 }
 
-template <class Visit>
-void forEachPosting(const TJournalFigures& figures, Visit&& visit) {
+template <class Visit> void forEachPosting(const TJournalFigures& figures, Visit&& visit) {
     const int n = figures.count();
     for (int i = 0; i < n; ++i)
         visit(figures.date(i), figures.figures(i));
@@ -96,8 +96,7 @@ struct SheetSums {
     }
 
     // Every live posting of the reporting period or before it, in the order given.
-    template <class Postings>
-    void add(const Postings& postings, TDateTime reportStart, TDateTime reportEnd) {
+    template <class Postings> void add(const Postings& postings, TDateTime reportStart, TDateTime reportEnd) {
         const int* slot = slotOf.data();
         AccountSums* s = sums.data();
         forEachPosting(postings, [&](double date, const auto& r) {
@@ -144,8 +143,12 @@ ReportResult sheetOf(const SheetSums& sheet) {
     result.groupHeader = QStringList{QStringLiteral("Счет"), QStringLiteral("Начальное сальдо"),
                                      QStringLiteral("Обороты за период"), QStringLiteral("Конечное сальдо")};
     TextTable& table = result.table;
-    table.header = QStringList{QString(),           QStringLiteral("Дебет"), QStringLiteral("Кредит"),
-                               QStringLiteral("Дебет"), QStringLiteral("Кредит"), QStringLiteral("Дебет"),
+    table.header = QStringList{QString(),
+                               QStringLiteral("Дебет"),
+                               QStringLiteral("Кредит"),
+                               QStringLiteral("Дебет"),
+                               QStringLiteral("Кредит"),
+                               QStringLiteral("Дебет"),
                                QStringLiteral("Кредит")};
     table.rows.reserve(qsizetype(accounts.size()) + 1);
 

@@ -29,7 +29,9 @@ bool MessageBoxDialogs::question(const QString& text) {
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-void MessageBoxDialogs::error(const QString& text) { error(QApplication::applicationDisplayName(), text); }
+void MessageBoxDialogs::error(const QString& text) {
+    error(QApplication::applicationDisplayName(), text);
+}
 
 void MessageBoxDialogs::error(const QString& caption, const QString& text) {
     QMessageBox::critical(owner(), caption, shown(text), QMessageBox::Ok);

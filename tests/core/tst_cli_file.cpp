@@ -27,16 +27,23 @@ private Q_SLOTS:
 void TestCliFile::dumpPrintsEveryRecord() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("j.zelt"));
-    TJournalRecord a = record({.date = QStringLiteral("05.03.2026 14:07:09"), .debet = 50, .credit = 51, .sum = 0.1,
-                               .analitDebet = 3, .id = QStringLiteral("{A}"), .user = QStringLiteral("Петров"),
-                               .numDoc = QStringLiteral("П-1"), .comment = QStringLiteral("Касса\tвыдача")});
-    TJournalRecord b = record({.date = QStringLiteral("06.03.2026"), .sum = -2, .id = QStringLiteral("{B}"),
-                               .deleted = true});
+    TJournalRecord a = record({.date = QStringLiteral("05.03.2026 14:07:09"),
+                               .debet = 50,
+                               .credit = 51,
+                               .sum = 0.1,
+                               .analitDebet = 3,
+                               .id = QStringLiteral("{A}"),
+                               .user = QStringLiteral("Петров"),
+                               .numDoc = QStringLiteral("П-1"),
+                               .comment = QStringLiteral("Касса\tвыдача")});
+    TJournalRecord b =
+        record({.date = QStringLiteral("06.03.2026"), .sum = -2, .id = QStringLiteral("{B}"), .deleted = true});
     TJournalRecord c = record({.date = QStringLiteral("01.02.0124"), .id = QStringLiteral("{C}")});
     testutil::writeFile(path, testutil::recordBytes(a) + testutil::recordBytes(b) + testutil::recordBytes(c) + "xyz");
     const Run r = cli({QStringLiteral("dump"), path});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.err, QStringLiteral("В конце файла %1 обрывок записи: 3 байт после записи 3; он не показан\n").arg(path));
+    QCOMPARE(r.err,
+             QStringLiteral("В конце файла %1 обрывок записи: 3 байт после записи 3; он не показан\n").arg(path));
     const QStringList lines = r.out.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 5); // header, three records, and the end of the last line
     QCOMPARE(lines[0], QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
@@ -98,12 +105,8 @@ void TestCliFile::checkComparesIdentifiersExactly() {
     QList<TJournalRecord> records{
         live(guid),
         live(guid.toLower()), // other bytes: not the same identifier
-        live(QString()),
-        live(QStringLiteral("{X}\n{Y}")),
-        live(guid),
-        live(QString()),
-        live(QStringLiteral("{X}\n{Y}")),
-        live(guid.toLower()),
+        live(QString()),      live(QStringLiteral("{X}\n{Y}")), live(guid),
+        live(QString()),      live(QStringLiteral("{X}\n{Y}")), live(guid.toLower()),
     };
     testutil::writeJournal(path, records);
     const Run r = cli({QStringLiteral("check"), path});

@@ -14,7 +14,9 @@ using testutil::record;
 
 namespace {
 using clirun::Run;
-Run cli(const QStringList& args) { return clirun::cli(QStringList{QStringLiteral("journal")} + args); }
+Run cli(const QStringList& args) {
+    return clirun::cli(QStringList{QStringLiteral("journal")} + args);
+}
 
 const QString kHeader = QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
                                        "SumBytes\tComment\tID\tIfDel\tUser\n");
@@ -43,29 +45,53 @@ void TestCliJournal::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_path = m_dir->filePath(QStringLiteral("Journal.zelt"));
-    testutil::writeJournal(
-        m_path,
-        {record({.date = QStringLiteral("10.12.2025 08:00:00"), .debet = 50, .credit = 51, .sum = 100,
-                 .id = QStringLiteral("{A}"), .numDoc = QStringLiteral("1"), .comment = QStringLiteral("аванс")}),
-         record({.date = QStringLiteral("20.01.2026 15:30:00"), .debet = 60, .credit = 51, .sum = 2.5,
-                 .analitDebet = 4, .id = QStringLiteral("{C}")}),
-         record({.date = QStringLiteral("11.12.2025"), .debet = 50, .credit = 51, .sum = -30,
-                 .id = QStringLiteral("{B}"), .user = QStringLiteral("Петров")}),
-         record({.date = QStringLiteral("01.02.2026"), .debet = 50, .credit = 51, .sum = 1000,
-                 .id = QStringLiteral("{AFTER}")}),
-         record({.date = QStringLiteral("05.01.2026"), .debet = 60, .credit = 51, .sum = -2,
-                 .id = QStringLiteral("{DEL}"), .deleted = true}),
-         record({.date = QStringLiteral("01.11.2025"), .debet = 20, .credit = 60, .sum = 5,
-                 .id = QStringLiteral("{DEL-OLD}"), .deleted = true})});
+    testutil::writeJournal(m_path, {record({.date = QStringLiteral("10.12.2025 08:00:00"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = 100,
+                                            .id = QStringLiteral("{A}"),
+                                            .numDoc = QStringLiteral("1"),
+                                            .comment = QStringLiteral("аванс")}),
+                                    record({.date = QStringLiteral("20.01.2026 15:30:00"),
+                                            .debet = 60,
+                                            .credit = 51,
+                                            .sum = 2.5,
+                                            .analitDebet = 4,
+                                            .id = QStringLiteral("{C}")}),
+                                    record({.date = QStringLiteral("11.12.2025"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = -30,
+                                            .id = QStringLiteral("{B}"),
+                                            .user = QStringLiteral("Петров")}),
+                                    record({.date = QStringLiteral("01.02.2026"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = 1000,
+                                            .id = QStringLiteral("{AFTER}")}),
+                                    record({.date = QStringLiteral("05.01.2026"),
+                                            .debet = 60,
+                                            .credit = 51,
+                                            .sum = -2,
+                                            .id = QStringLiteral("{DEL}"),
+                                            .deleted = true}),
+                                    record({.date = QStringLiteral("01.11.2025"),
+                                            .debet = 20,
+                                            .credit = 60,
+                                            .sum = 5,
+                                            .id = QStringLiteral("{DEL-OLD}"),
+                                            .deleted = true})});
 }
 
 void TestCliJournal::printsTheLoadedList_data() {
     QTest::addColumn<QStringList>("mode");
     QTest::addColumn<bool>("slash");
     QTest::addColumn<QStringList>("lines");
-    const QString opening = QStringLiteral("1\t31.12.25 00:00:00\t1\t50\t0\t51\t0\t70\t87000000000C\tаванс\t{A}\t0\tИванов");
+    const QString opening =
+        QStringLiteral("1\t31.12.25 00:00:00\t1\t50\t0\t51\t0\t70\t87000000000C\tаванс\t{A}\t0\tИванов");
     const QString live = QStringLiteral("\t20.01.26 15:30:00\t\t60\t4\t51\t0\t2.5\t820000000020\t\t{C}\t0\tИванов");
-    const QString deletedOld = QStringLiteral("\t31.12.25 00:00:00\t\t20\t0\t60\t0\t5\t830000000020\t\t{DEL-OLD}\t1\tИванов");
+    const QString deletedOld =
+        QStringLiteral("\t31.12.25 00:00:00\t\t20\t0\t60\t0\t5\t830000000020\t\t{DEL-OLD}\t1\tИванов");
     const QString deleted = QStringLiteral("\t05.01.26 00:00:00\t\t60\t0\t51\t0\t-2\t820000000080\t\t{DEL}\t1\tИванов");
     QTest::newRow("live, default mode") << QStringList() << false << QStringList{opening, QStringLiteral("2") + live};
     QTest::newRow("live, trailing slash") << QStringList{QStringLiteral("--mode"), QStringLiteral("0")} << true
@@ -99,8 +125,9 @@ void TestCliJournal::busyJournalRetriedUntilFree() {
     auto other = std::make_unique<FileLock>(m_path);
     QVERIFY(other->locked());
     QProcess p;
-    p.start(QStringLiteral(TARVEL_CLI), {QStringLiteral("journal"), QStringLiteral("--data"), m_dir->path(),
-                                         QStringLiteral("--work"), QStringLiteral("01.01.26"), QStringLiteral("31.01.26")});
+    p.start(QStringLiteral(TARVEL_CLI),
+            {QStringLiteral("journal"), QStringLiteral("--data"), m_dir->path(), QStringLiteral("--work"),
+             QStringLiteral("01.01.26"), QStringLiteral("31.01.26")});
     QVERIFY(p.waitForStarted());
     QThread::msleep(300);
     // Still waiting while the other instance holds the journal: it neither read past the lock nor gave up.
@@ -158,9 +185,9 @@ void TestCliJournal::usageErrors_data() {
     QTest::newRow("nothing") << QStringList() << QStringLiteral("Нужны параметры --data и --work");
     QTest::newRow("no period") << QStringList{d, QStringLiteral(".")} << QStringLiteral("Нужны параметры");
     QTest::newRow("one date") << QStringList{d, QStringLiteral("."), w, from} << QStringLiteral("не хватает");
-    QTest::newRow("unknown mode") << QStringList{d, QStringLiteral("."), w, from, to, QStringLiteral("--mode"),
-                                                 QStringLiteral("3")}
-                                  << QStringLiteral("Неизвестный режим загрузки '3'");
+    QTest::newRow("unknown mode")
+        << QStringList{d, QStringLiteral("."), w, from, to, QStringLiteral("--mode"), QStringLiteral("3")}
+        << QStringLiteral("Неизвестный режим загрузки '3'");
     QTest::newRow("unknown option") << QStringList{d, QStringLiteral("."), w, from, to, QStringLiteral("--all")}
                                     << QStringLiteral("Неизвестный параметр --all");
     QTest::newRow("stray word") << QStringList{d, QStringLiteral("."), w, from, to, QStringLiteral("x")}

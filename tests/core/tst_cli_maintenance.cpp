@@ -27,7 +27,8 @@ private slots:
     }
 
     void initRefusesExistingDatabase() {
-        testutil::writeJournal(data() + QStringLiteral("Journal.zelt"), {record({.date = QStringLiteral("01.03.2026")})});
+        testutil::writeJournal(data() + QStringLiteral("Journal.zelt"),
+                               {record({.date = QStringLiteral("01.03.2026")})});
         const QByteArray before = testutil::readFile(data() + QStringLiteral("Journal.zelt"));
         const clirun::Run run = cli({QStringLiteral("init"), data()});
         QCOMPARE(run.code, 1);
@@ -38,11 +39,13 @@ private slots:
     void closeThenPurge() {
         testutil::writeFile(data() + QStringLiteral("PlanCount.bin"),
                             testutil::listBytes({QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк")}));
-        const TJournalRecord later = record({.date = QStringLiteral("10.04.2026"), .debet = 50, .credit = 51, .sum = 3});
-        testutil::writeJournal(data() + QStringLiteral("Journal.zelt"),
-                               {record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 100}),
-                                record({.date = QStringLiteral("11.04.2026"), .debet = 50, .credit = 51, .sum = 4, .deleted = true}),
-                                later});
+        const TJournalRecord later =
+            record({.date = QStringLiteral("10.04.2026"), .debet = 50, .credit = 51, .sum = 3});
+        testutil::writeJournal(
+            data() + QStringLiteral("Journal.zelt"),
+            {record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 100}),
+             record({.date = QStringLiteral("11.04.2026"), .debet = 50, .credit = 51, .sum = 4, .deleted = true}),
+             later});
         clirun::Run run = cli({QStringLiteral("close"), QStringLiteral("--data"), data(), QStringLiteral("--work"),
                                QStringLiteral("01.01.26"), QStringLiteral("31.03.26"), QStringLiteral("--doc"),
                                QStringLiteral("АКТ 7")});
@@ -82,17 +85,20 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("close without --work") << QStringList{QStringLiteral("close"), QStringLiteral("--data"), QStringLiteral("DIR")}
-                                              << 2 << QStringLiteral("Не указан параметр --work");
-        QTest::newRow("purge without --data") << QStringList{QStringLiteral("purge")} << 2
-                                              << QStringLiteral("Не указан параметр --data");
-        QTest::newRow("init without directory") << QStringList{QStringLiteral("init")} << 2
-                                                << QStringLiteral("Использование: tarvel-cli init КАТАЛОГ");
-        QTest::newRow("close, bad date") << QStringList{QStringLiteral("close"), QStringLiteral("--data"), QStringLiteral("DIR"),
-                                                        QStringLiteral("--work"), QStringLiteral("01.01.26"), QStringLiteral("32.01.26")}
+        QTest::newRow("close without --work")
+            << QStringList{QStringLiteral("close"), QStringLiteral("--data"), QStringLiteral("DIR")} << 2
+            << QStringLiteral("Не указан параметр --work");
+        QTest::newRow("purge without --data")
+            << QStringList{QStringLiteral("purge")} << 2 << QStringLiteral("Не указан параметр --data");
+        QTest::newRow("init without directory")
+            << QStringList{QStringLiteral("init")} << 2 << QStringLiteral("Использование: tarvel-cli init КАТАЛОГ");
+        QTest::newRow("close, bad date") << QStringList{QStringLiteral("close"),    QStringLiteral("--data"),
+                                                        QStringLiteral("DIR"),      QStringLiteral("--work"),
+                                                        QStringLiteral("01.01.26"), QStringLiteral("32.01.26")}
                                          << 1 << QStringLiteral("32.01.26");
-        QTest::newRow("purge, no journal") << QStringList{QStringLiteral("purge"), QStringLiteral("--data"), QStringLiteral("DIR/none")}
-                                           << 1 << QStringLiteral("Нет файла журнала");
+        QTest::newRow("purge, no journal")
+            << QStringList{QStringLiteral("purge"), QStringLiteral("--data"), QStringLiteral("DIR/none")} << 1
+            << QStringLiteral("Нет файла журнала");
     }
     void refusals() {
         QFETCH(QStringList, args);

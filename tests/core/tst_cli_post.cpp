@@ -34,9 +34,12 @@ void writeReferences(const QString& dir) {
 // The options of a posting that passes every check; `changes` replaces or removes (empty list) options.
 QStringList postArgs(const QString& dir, const QMap<QString, QStringList>& changes = {}) {
     QMap<QString, QStringList> options{
-        {QStringLiteral("--data"), {dir}},           {QStringLiteral("--user"), {QStringLiteral("Петров")}},
-        {QStringLiteral("--date"), {QStringLiteral("05.03.26")}}, {QStringLiteral("--debet"), {QStringLiteral("50")}},
-        {QStringLiteral("--credit"), {QStringLiteral("51")}},    {QStringLiteral("--sum"), {QStringLiteral("100")}},
+        {QStringLiteral("--data"), {dir}},
+        {QStringLiteral("--user"), {QStringLiteral("Петров")}},
+        {QStringLiteral("--date"), {QStringLiteral("05.03.26")}},
+        {QStringLiteral("--debet"), {QStringLiteral("50")}},
+        {QStringLiteral("--credit"), {QStringLiteral("51")}},
+        {QStringLiteral("--sum"), {QStringLiteral("100")}},
     };
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         if (it.value().isEmpty())
@@ -131,8 +134,9 @@ void TestCliPost::secondPostingAppendsAndReadsPoints() {
 void TestCliPost::lastDayOfWorkAccepted() {
     QTemporaryDir dir;
     writeReferences(dir.path());
-    const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--date"), {QStringLiteral("31.03.26")}},
-                                            {QStringLiteral("--work"), {QStringLiteral("01.03.26"), QStringLiteral("31.03.26")}}}));
+    const Run r = cli(
+        postArgs(dir.path(), {{QStringLiteral("--date"), {QStringLiteral("31.03.26")}},
+                              {QStringLiteral("--work"), {QStringLiteral("01.03.26"), QStringLiteral("31.03.26")}}}));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QCOMPARE(testutil::readJournal(dir.filePath(QStringLiteral("Journal.zelt"))).size(), 1);
@@ -146,18 +150,18 @@ void TestCliPost::refusals_data() {
     const QStringList march{QStringLiteral("01.03.26"), QStringLiteral("31.03.26")};
     QTest::newRow("no date") << Changes{{QStringLiteral("--date"), {QStringLiteral("31.02.26")}}} << true
                              << "'31.02.26' не является допустимой датой";
-    QTest::newRow("day after work")
-        << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}}, {QStringLiteral("--work"), march}} << true
-        << outside;
-    QTest::newRow("day before work")
-        << Changes{{QStringLiteral("--date"), {QStringLiteral("28.02.26")}}, {QStringLiteral("--work"), march}} << true
-        << outside;
-    QTest::newRow("date before the accounts")
-        << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}},
-                   {QStringLiteral("--work"), march},
-                   {QStringLiteral("--debet"), {QStringLiteral("99")}}}
-        << true << outside;
-    QTest::newRow("bad work date") << Changes{{QStringLiteral("--work"), {QStringLiteral("1.3"), QStringLiteral("31.03.26")}}}
+    QTest::newRow("day after work") << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}},
+                                               {QStringLiteral("--work"), march}}
+                                    << true << outside;
+    QTest::newRow("day before work") << Changes{{QStringLiteral("--date"), {QStringLiteral("28.02.26")}},
+                                                {QStringLiteral("--work"), march}}
+                                     << true << outside;
+    QTest::newRow("date before the accounts") << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}},
+                                                         {QStringLiteral("--work"), march},
+                                                         {QStringLiteral("--debet"), {QStringLiteral("99")}}}
+                                              << true << outside;
+    QTest::newRow("bad work date") << Changes{{QStringLiteral("--work"),
+                                               {QStringLiteral("1.3"), QStringLiteral("31.03.26")}}}
                                    << true << "'1.3' не является допустимой датой";
     QTest::newRow("empty debit") << Changes{{QStringLiteral("--debet"), {QStringLiteral(" ")}}} << true
                                  << "Необходимо указать счет дебета!";
@@ -167,16 +171,17 @@ void TestCliPost::refusals_data() {
                                    << "Счет 52 в справочнике счетов отсутствует!";
     QTest::newRow("credit missing") << Changes{{QStringLiteral("--credit"), {QStringLiteral("62")}}} << true
                                     << "Счет 62 в справочнике счетов отсутствует!";
-    QTest::newRow("debit before credit")
-        << Changes{{QStringLiteral("--debet"), {QStringLiteral("52")}}, {QStringLiteral("--credit"), {QStringLiteral("62")}}}
-        << true << "Счет 52 в справочнике счетов отсутствует!";
+    QTest::newRow("debit before credit") << Changes{{QStringLiteral("--debet"), {QStringLiteral("52")}},
+                                                    {QStringLiteral("--credit"), {QStringLiteral("62")}}}
+                                         << true << "Счет 52 в справочнике счетов отсутствует!";
     QTest::newRow("accounts before counterparties")
-        << Changes{{QStringLiteral("--credit"), {QStringLiteral("62")}}, {QStringLiteral("--analit-debet"), {QStringLiteral("9")}}}
+        << Changes{{QStringLiteral("--credit"), {QStringLiteral("62")}},
+                   {QStringLiteral("--analit-debet"), {QStringLiteral("9")}}}
         << true << "Счет 62 в справочнике счетов отсутствует!";
     QTest::newRow("analit debit missing") << Changes{{QStringLiteral("--analit-debet"), {QStringLiteral("9")}}} << true
                                           << "Код 9 в справочнике контрагентов отсутствует!";
-    QTest::newRow("analit credit missing") << Changes{{QStringLiteral("--analit-credit"), {QStringLiteral("5")}}} << true
-                                           << "Код 5 в справочнике контрагентов отсутствует!";
+    QTest::newRow("analit credit missing") << Changes{{QStringLiteral("--analit-credit"), {QStringLiteral("5")}}}
+                                           << true << "Код 5 в справочнике контрагентов отсутствует!";
     QTest::newRow("no reference files") << Changes{} << false << "Счет 50 в справочнике счетов отсутствует!";
     QTest::newRow("debit not a number") << Changes{{QStringLiteral("--debet"), {QStringLiteral("5x")}}} << true
                                         << "'5x' не является допустимым целым числом";
@@ -190,8 +195,8 @@ void TestCliPost::refusals_data() {
         << Changes{{QStringLiteral("--comment"), {QStringLiteral("Gdańsk")}}} << true
         << "Параметр --comment содержит знаки, которых нет в кодировке Windows-1251: Gdańsk";
     // Dates exactly as the windows take them.
-    for (const char* date : {"01.02.124", "01.02.2026", "1.02.26", "01.2.26", "01/02/26", "01-02-26", " 01.02.26",
-                             "01.02.26 ", "010226"})
+    for (const char* date :
+         {"01.02.124", "01.02.2026", "1.02.26", "01.2.26", "01/02/26", "01-02-26", " 01.02.26", "01.02.26 ", "010226"})
         QTest::newRow(date) << Changes{{QStringLiteral("--date"), {QLatin1String(date)}}} << true
                             << QStringLiteral("'%1' не является допустимой датой").arg(QLatin1String(date));
     QTest::newRow("work of four-digit years")
@@ -203,9 +208,11 @@ void TestCliPost::refusals_data() {
     QTest::newRow("missing data directory") << Changes{{QStringLiteral("--data"), {QStringLiteral("/nonexistent/d")}}}
                                             << true << "Каталог данных /nonexistent/d/ не найден";
     // Amounts the journal keeps to the cent, and no more.
-    const QString tooLarge = QStringLiteral("не может быть сохранена точно!\r\n"
-                                            "Журнал хранит до копейки суммы не больше 8\u00A0589\u00A0934\u00A0591,99.");
-    for (const char* sum : {"8589934592", "-8589934591,996", "9999999999,99", "170000000000000000000000000000000000000"})
+    const QString tooLarge =
+        QStringLiteral("не может быть сохранена точно!\r\n"
+                       "Журнал хранит до копейки суммы не больше 8\u00A0589\u00A0934\u00A0591,99.");
+    for (const char* sum :
+         {"8589934592", "-8589934591,996", "9999999999,99", "170000000000000000000000000000000000000"})
         QTest::newRow(sum) << Changes{{QStringLiteral("--sum"), {QLatin1String(sum)}}} << true
                            << QStringLiteral("Сумма %1 ").arg(QLatin1String(sum)) + tooLarge;
     QTest::newRow("exponent") << Changes{{QStringLiteral("--sum"), {QStringLiteral("1e38")}}} << true
@@ -217,15 +224,15 @@ void TestCliPost::refusals_data() {
                               << "Параметр --doc длиннее 20 знаков: " + QString(21, QLatin1Char('7'));
     QTest::newRow("long comment") << Changes{{QStringLiteral("--comment"), {QString(51, QChar(u'ж'))}}} << true
                                   << "Параметр --comment длиннее 50 знаков: " + QString(51, QChar(u'ж'));
-    QTest::newRow("escape in comment")
-        << Changes{{QStringLiteral("--comment"), {QStringLiteral("a\x1b[2Jb")}}} << true
-        << "Параметр --comment содержит управляющие знаки";
+    QTest::newRow("escape in comment") << Changes{{QStringLiteral("--comment"), {QStringLiteral("a\x1b[2Jb")}}} << true
+                                       << "Параметр --comment содержит управляющие знаки";
     QTest::newRow("bell in doc") << Changes{{QStringLiteral("--doc"), {QStringLiteral("\a1")}}} << true
                                  << "Параметр --doc содержит управляющие знаки";
     QTest::newRow("tab in user") << Changes{{QStringLiteral("--user"), {QStringLiteral("Пет\tров")}}} << true
                                  << "Параметр --user содержит управляющие знаки";
-    QTest::newRow("user outside the code page") << Changes{{QStringLiteral("--user"), {QStringLiteral("Ωμέγα")}}} << true
-                                                << "Параметр --user содержит знаки, которых нет в кодировке Windows-1251: Ωμέγα";
+    QTest::newRow("user outside the code page")
+        << Changes{{QStringLiteral("--user"), {QStringLiteral("Ωμέγα")}}} << true
+        << "Параметр --user содержит знаки, которых нет в кодировке Windows-1251: Ωμέγα";
 }
 
 void TestCliPost::refusals() {
@@ -290,8 +297,8 @@ void TestCliPost::usageErrors() {
 void TestCliPost::listFilesWithBlankLinesAMarkAndANote() {
     QTemporaryDir dir;
     const QString chart = dir.filePath(QStringLiteral("PlanCount.bin"));
-    testutil::writeFile(chart, QStringLiteral("\uFEFF50 = Касса\r\n\r\nсчета на 2026 год\r\n51 = Расчетный счет\r\n\r\n")
-                                   .toUtf8());
+    testutil::writeFile(
+        chart, QStringLiteral("\uFEFF50 = Касса\r\n\r\nсчета на 2026 год\r\n51 = Расчетный счет\r\n\r\n").toUtf8());
     testutil::writeFile(dir.filePath(QStringLiteral("AnalitPlan.bin")), QByteArray("3 = a\r\n\r\n"));
     const Run r = cli(postArgs(dir.path(), {{QStringLiteral("--analit-credit"), {QStringLiteral("3")}}}));
     QCOMPARE(r.code, 0);
@@ -355,8 +362,8 @@ void TestCliPost::concurrentPostsThroughHardLinkedNames() {
     std::vector<std::unique_ptr<QProcess>> running;
     for (int i = 0; i < kProcesses; ++i) {
         running.push_back(std::make_unique<QProcess>());
-        running.back()->start(QStringLiteral(TARVEL_CLI), postArgs(i % 2 ? a : b, {{QStringLiteral("--sum"),
-                                                                                  {QString::number(i + 1)}}}));
+        running.back()->start(QStringLiteral(TARVEL_CLI),
+                              postArgs(i % 2 ? a : b, {{QStringLiteral("--sum"), {QString::number(i + 1)}}}));
     }
     QSet<QString> acknowledged;
     for (auto& p : running) {

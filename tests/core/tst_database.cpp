@@ -21,7 +21,8 @@ private:
         QDir().mkpath(dir);
         testutil::writeFile(dir + QStringLiteral("Journal.zelt"), journal);
         testutil::writeFile(dir + QStringLiteral("PlanCount.bin"), testutil::listBytes({QStringLiteral("50 = Касса")}));
-        testutil::writeFile(dir + QStringLiteral("AnalitPlan.bin"), testutil::listBytes({QStringLiteral("1 = Иванов")}));
+        testutil::writeFile(dir + QStringLiteral("AnalitPlan.bin"),
+                            testutil::listBytes({QStringLiteral("1 = Иванов")}));
     }
 
 private slots:
@@ -46,10 +47,11 @@ private slots:
         QString error;
         QVERIFY2(CreateDatabase(dir, QStringLiteral("Old.zelt"), &error) == CreateResult::Created, qPrintable(error));
         const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        QCOMPARE(entries, QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Archive"),
-                                       QStringLiteral("Closed"), QStringLiteral("Old.zelt"),
-                                       QStringLiteral("PlanCount.bin")}));
-        for (const QString& file : {QStringLiteral("AnalitPlan.bin"), QStringLiteral("Old.zelt"), QStringLiteral("PlanCount.bin")})
+        QCOMPARE(entries,
+                 QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Archive"), QStringLiteral("Closed"),
+                              QStringLiteral("Old.zelt"), QStringLiteral("PlanCount.bin")}));
+        for (const QString& file :
+             {QStringLiteral("AnalitPlan.bin"), QStringLiteral("Old.zelt"), QStringLiteral("PlanCount.bin")})
             QCOMPARE(QFileInfo(dir + file).size(), 0);
         QVERIFY(QDir(dir + QStringLiteral("Archive")).isEmpty());
         QVERIFY(QDir(dir + QStringLiteral("Closed")).isEmpty());
@@ -122,10 +124,13 @@ private slots:
         const DatabaseCopy copy = SaveDatabaseAs(f->session, target, f->dialogs);
         QVERIFY(copy.complete());
         QCOMPARE(testutil::readFile(target + QStringLiteral("Journal.zelt")), testutil::readFile(f->journal()));
-        QCOMPARE(testutil::readFile(target + QStringLiteral("PlanCount.bin")), testutil::readFile(f->session.planCountPath()));
-        QCOMPARE(testutil::readFile(target + QStringLiteral("AnalitPlan.bin")), testutil::readFile(f->session.analitPlanPath()));
+        QCOMPARE(testutil::readFile(target + QStringLiteral("PlanCount.bin")),
+                 testutil::readFile(f->session.planCountPath()));
+        QCOMPARE(testutil::readFile(target + QStringLiteral("AnalitPlan.bin")),
+                 testutil::readFile(f->session.analitPlanPath()));
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-                 QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Journal.zelt"), QStringLiteral("PlanCount.bin")}));
+                 QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Journal.zelt"),
+                              QStringLiteral("PlanCount.bin")}));
     }
 
     // Each copy is tried on its own; a failed one says why and leaves its target as it was.
@@ -165,7 +170,8 @@ private slots:
                               QStringLiteral("AnalitPlan.bin"), QStringLiteral("PlanCount.bin")}));
         QCOMPARE(testutil::readFile(archive + QStringLiteral("18.12.26.zelt")), QByteArray("second"));
         QCOMPARE(testutil::readFile(archive + QStringLiteral("19.12.26.zelt")), QByteArray("third"));
-        QCOMPARE(testutil::readFile(archive + QStringLiteral("PlanCount.bin")), testutil::readFile(f->session.planCountPath()));
+        QCOMPARE(testutil::readFile(archive + QStringLiteral("PlanCount.bin")),
+                 testutil::readFile(f->session.planCountPath()));
     }
 
     void archiveOfMissingFiles() {

@@ -40,7 +40,9 @@ void TestJournalRecord::layoutByteForByte() {
     QCOMPARE(b.mid(44, 2).toHex(), QByteArray("01df")); // "Я" is 0xDF in Windows-1251
     QCOMPARE(b.mid(95, 4), QByteArray("\x03{X}", 4));
     QCOMPARE(b.at(134), char(1));
-    QCOMPARE(b.mid(135, 3), QByteArray("\x02" "ab", 3));
+    QCOMPARE(b.mid(135, 3), QByteArray("\x02"
+                                       "ab",
+                                       3));
     QCOMPARE(b.at(29), char(0));
     QCOMPARE(b.at(151), char(0));
 }

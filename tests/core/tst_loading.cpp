@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
@@ -24,11 +24,17 @@ namespace {
 
 // The working period of most cases: March 2026. Functions, not constants: the date helpers need the
 // library's own statics, which are not there yet while this file's are made.
-TDateTime workStart() { return dt(QStringLiteral("01.03.2026")); }
-TDateTime workEnd() { return dt(QStringLiteral("31.03.2026")) + kEndOfDay; }
+TDateTime workStart() {
+    return dt(QStringLiteral("01.03.2026"));
+}
+TDateTime workEnd() {
+    return dt(QStringLiteral("31.03.2026")) + kEndOfDay;
+}
 constexpr double kSecond = 1.0 / 86400.0;
 
-QByteArray bytes(const TJournalRecord& r) { return testutil::recordBytes(r); }
+QByteArray bytes(const TJournalRecord& r) {
+    return testutil::recordBytes(r);
+}
 
 QStringList ids(const TJournalList& list) {
     QStringList out;
@@ -102,25 +108,25 @@ private:
     // them dated midnight so that many dates are equal, about one in seven entered up to 20 days late.
     // Late February postings in the second half of the file open groups of their own.
     QList<TJournalRecord> writeLateEntriesJournal(int count = 12000) {
-    std::mt19937 random(17);
-    QList<TJournalRecord> file;
-    const TDateTime february = dt(QStringLiteral("01.02.2026"));
-    for (int i = 0; i < count; ++i) {
-        TJournalRecord r = TJournalRecord::zero();
-        const double entered = february + 58.0 * i / count;
-        const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
-        r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
-        r.Debet = quint16(50 + random() % 6);
-        r.Credit = quint16(60 + random() % 5);
-        r.AnalitDebet = quint16(random() % 3);
-        r.AnalitCredit = i > count / 2 && r.Data < workStart() ? quint16(7 + random() % 3) : 0;
-        r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
-        r.ID.setText(QStringLiteral("{%1}").arg(i));
-        r.IfDel = random() % 40 == 0 ? 1 : 0;
-        file.push_back(r);
-    }
-    testutil::writeJournal(m_path, file);
-    return file;
+        std::mt19937 random(17);
+        QList<TJournalRecord> file;
+        const TDateTime february = dt(QStringLiteral("01.02.2026"));
+        for (int i = 0; i < count; ++i) {
+            TJournalRecord r = TJournalRecord::zero();
+            const double entered = february + 58.0 * i / count;
+            const int late = random() % 7 == 0 ? 1 + int(random() % 20) : 0;
+            r.Data = std::floor(entered) - late + (i % 2 ? entered - std::floor(entered) : 0.0);
+            r.Debet = quint16(50 + random() % 6);
+            r.Credit = quint16(60 + random() % 5);
+            r.AnalitDebet = quint16(random() % 3);
+            r.AnalitCredit = i > count / 2 && r.Data < workStart() ? quint16(7 + random() % 3) : 0;
+            r.setSum(Real48::fromDouble(double(1 + random() % 100000) / 100.0));
+            r.ID.setText(QStringLiteral("{%1}").arg(i));
+            r.IfDel = random() % 40 == 0 ? 1 : 0;
+            file.push_back(r);
+        }
+        testutil::writeJournal(m_path, file);
+        return file;
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -173,19 +179,37 @@ void TestLoading::periodBounds() {
 }
 
 void TestLoading::openingRecordSumsGroupAndKeepsFirstTexts() {
-    testutil::writeJournal(
-        m_path,
-        {record({.date = QStringLiteral("10.02.2026 09:00:00"), .debet = 50, .credit = 51, .sum = 100, .analitDebet = 7,
-                 .id = QStringLiteral("{FIRST}"), .user = QStringLiteral("Петров"), .numDoc = QStringLiteral("П-1"),
-                 .comment = QStringLiteral("первая")}),
-         record({.date = QStringLiteral("05.01.2026"), .debet = 60, .credit = 51, .sum = 1,
-                 .id = QStringLiteral("{OTHER}")}),
-         // An earlier date later in the file: the first in file order still gives the texts.
-         record({.date = QStringLiteral("01.01.2025"), .debet = 50, .credit = 51, .sum = -30, .analitDebet = 7,
-                 .id = QStringLiteral("{SECOND}"), .user = QStringLiteral("Сидоров"),
-                 .numDoc = QStringLiteral("П-2"), .comment = QStringLiteral("вторая")}),
-         record({.date = QStringLiteral("28.02.2026 23:00:00"), .debet = 50, .credit = 51, .sum = 5, .analitDebet = 7,
-                 .id = QStringLiteral("{THIRD}"), .numDoc = QStringLiteral("П-3")})});
+    testutil::writeJournal(m_path, {record({.date = QStringLiteral("10.02.2026 09:00:00"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = 100,
+                                            .analitDebet = 7,
+                                            .id = QStringLiteral("{FIRST}"),
+                                            .user = QStringLiteral("Петров"),
+                                            .numDoc = QStringLiteral("П-1"),
+                                            .comment = QStringLiteral("первая")}),
+                                    record({.date = QStringLiteral("05.01.2026"),
+                                            .debet = 60,
+                                            .credit = 51,
+                                            .sum = 1,
+                                            .id = QStringLiteral("{OTHER}")}),
+                                    // An earlier date later in the file: the first in file order still gives the texts.
+                                    record({.date = QStringLiteral("01.01.2025"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = -30,
+                                            .analitDebet = 7,
+                                            .id = QStringLiteral("{SECOND}"),
+                                            .user = QStringLiteral("Сидоров"),
+                                            .numDoc = QStringLiteral("П-2"),
+                                            .comment = QStringLiteral("вторая")}),
+                                    record({.date = QStringLiteral("28.02.2026 23:00:00"),
+                                            .debet = 50,
+                                            .credit = 51,
+                                            .sum = 5,
+                                            .analitDebet = 7,
+                                            .id = QStringLiteral("{THIRD}"),
+                                            .numDoc = QStringLiteral("П-3")})});
     TJournalList list;
     QCOMPARE(load(list), LoadResult::Loaded);
     QCOMPARE(list.count(), 2);
@@ -219,8 +243,12 @@ void TestLoading::groupsAreKeyedByAllFourFields() {
         for (int k = keys.size() - 1; k >= 0; --k) {
             const Key& key = keys[k];
             const double amount = (k + 1) * 0.1 + round;
-            file << record({.date = QStringLiteral("15.02.2026"), .debet = key.d, .credit = key.c, .sum = amount,
-                            .analitDebet = key.ad, .analitCredit = key.ac,
+            file << record({.date = QStringLiteral("15.02.2026"),
+                            .debet = key.d,
+                            .credit = key.c,
+                            .sum = amount,
+                            .analitDebet = key.ad,
+                            .analitCredit = key.ac,
                             .id = QStringLiteral("{%1-%2}").arg(k).arg(round)});
             sums[k] = round == 0 ? Real48::fromDouble(amount) : sums[k] + Real48::fromDouble(amount);
         }
@@ -259,8 +287,7 @@ void TestLoading::modeFilterComesBeforeDates_data() {
     QTest::addColumn<QStringList>("postings");
     QTest::newRow("live") << 0 << 100.0 << QStringLiteral("{LIVE-BEFORE}") << 0 << QStringList{"{LIVE-IN}"};
     QTest::newRow("deleted") << 1 << 40.0 << QStringLiteral("{DEL-BEFORE}") << 1 << QStringList{"{DEL-IN}"};
-    QTest::newRow("all") << 2 << 140.0 << QStringLiteral("{DEL-BEFORE}") << 1
-                         << QStringList{"{DEL-IN}", "{LIVE-IN}"};
+    QTest::newRow("all") << 2 << 140.0 << QStringLiteral("{DEL-BEFORE}") << 1 << QStringList{"{DEL-IN}", "{LIVE-IN}"};
 }
 
 void TestLoading::modeFilterComesBeforeDates() {
@@ -270,19 +297,21 @@ void TestLoading::modeFilterComesBeforeDates() {
     QFETCH(int, openingIfDel);
     QFETCH(QStringList, postings);
     const auto posting = [](const char* date, double sum, const char* id, bool deleted) {
-        TJournalRecord r = record({.date = QString::fromLatin1(date), .debet = 20, .credit = 60, .sum = sum,
-                                   .id = QString::fromLatin1(id), .deleted = deleted});
+        TJournalRecord r = record({.date = QString::fromLatin1(date),
+                                   .debet = 20,
+                                   .credit = 60,
+                                   .sum = sum,
+                                   .id = QString::fromLatin1(id),
+                                   .deleted = deleted});
         if (deleted)
             r.IfDel = 0xFF; // any value but 0 counts as deleted
         return r;
     };
-    testutil::writeJournal(m_path, {posting("01.02.2026", 40, "{DEL-BEFORE}", true),
-                                    posting("02.02.2026", 100, "{LIVE-BEFORE}", false),
-                                    posting("03.03.2026", 1, "{DEL-IN}", true),
-                                    posting("04.03.2026", 2, "{LIVE-IN}", false),
-                                    // Same group after the period: neither loaded nor summed.
-                                    posting("01.04.2026", 1000, "{LIVE-AFTER}", false),
-                                    posting("02.04.2026", 2000, "{DEL-AFTER}", true)});
+    testutil::writeJournal(
+        m_path, {posting("01.02.2026", 40, "{DEL-BEFORE}", true), posting("02.02.2026", 100, "{LIVE-BEFORE}", false),
+                 posting("03.03.2026", 1, "{DEL-IN}", true), posting("04.03.2026", 2, "{LIVE-IN}", false),
+                 // Same group after the period: neither loaded nor summed.
+                 posting("01.04.2026", 1000, "{LIVE-AFTER}", false), posting("02.04.2026", 2000, "{DEL-AFTER}", true)});
     TJournalList list;
     QCOMPARE(load(list, LoadMode(mode)), LoadResult::Loaded);
     QCOMPARE(list.count(), 1 + postings.size());
@@ -294,8 +323,11 @@ void TestLoading::modeFilterComesBeforeDates() {
 }
 
 void TestLoading::loadedPostingsAreExactCopiesInDateOrder() {
-    TJournalRecord odd = record({.date = QStringLiteral("20.03.2026 10:00:00"), .debet = 65535, .credit = 1,
-                                 .analitCredit = 65535, .id = QStringLiteral("{ODD}")});
+    TJournalRecord odd = record({.date = QStringLiteral("20.03.2026 10:00:00"),
+                                 .debet = 65535,
+                                 .credit = 1,
+                                 .analitCredit = 65535,
+                                 .id = QStringLiteral("{ODD}")});
     // Bytes the program never writes still come through untouched.
     odd.fill1 = 0xAA;
     odd.fill2 = 0x55;
@@ -343,8 +375,8 @@ void TestLoading::busyThenOk() {
     };
     TJournalList list;
     QCOMPARE(load(list), LoadResult::Loaded);
-    QCOMPARE(m_dialogs.texts(), QStringList({"База недоступна!\r\nПовторить попытку?",
-                                             "База недоступна!\r\nПовторить попытку?"}));
+    QCOMPARE(m_dialogs.texts(),
+             QStringList({"База недоступна!\r\nПовторить попытку?", "База недоступна!\r\nПовторить попытку?"}));
     QCOMPARE(m_dialogs.entries.first().kind, ScriptedDialogs::Question);
     QCOMPARE(ids(list), QStringList{"{A}"});
     // The load let go of the journal.
@@ -406,7 +438,7 @@ void TestLoading::sortEqualDatesHandWorked() {
 void TestLoading::sortMatchesTheStepByStepProcedure_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("distinctDates");
-    QTest::addColumn<int>("nanEvery"); // 0: no date that is not a number
+    QTest::addColumn<int>("nanEvery");  // 0: no date that is not a number
     QTest::addColumn<double>("origin"); // the first date
     const double march = workStart();
     QTest::newRow("one") << 1 << 1 << 0 << march;
@@ -547,8 +579,8 @@ void TestLoading::figuresLoadFailuresLeaveNothing() {
     testutil::writeJournal(m_path, {posting, record({.date = QStringLiteral("01.02.2026"), .sum = 1.5e38}),
                                     record({.date = QStringLiteral("02.02.2026"), .sum = 1.5e38})});
     figures.assign({posting.Data}, {TPostingFigures::of(posting)});
-    QVERIFY_THROWS_EXCEPTION(OverflowError, LoadJournalFigures(figures, m_path, workStart(), workEnd(),
-                                                              LoadMode::Live, m_dialogs));
+    QVERIFY_THROWS_EXCEPTION(OverflowError,
+                             LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs));
     QVERIFY(figures.isEmpty());
     QVERIFY(FileLock(m_path).locked());
 }

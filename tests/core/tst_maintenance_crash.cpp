@@ -117,9 +117,12 @@ private slots:
         for (int i = 0; i < 3000; ++i) {
             const QDate day = first.addDays((i * 37) % 540);
             records << record({.date = day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 10:00:00"),
-                               .debet = accounts[i % 5], .credit = accounts[(i / 5 + 1 + i) % 5],
-                               .sum = 1 + (i * 7919) % 100000 / 100.0, .analitDebet = i % 4,
-                               .id = QStringLiteral("{R%1}").arg(i), .deleted = i % 10 == 3});
+                               .debet = accounts[i % 5],
+                               .credit = accounts[(i / 5 + 1 + i) % 5],
+                               .sum = 1 + (i * 7919) % 100000 / 100.0,
+                               .analitDebet = i % 4,
+                               .id = QStringLiteral("{R%1}").arg(i),
+                               .deleted = i % 10 == 3});
         }
         testutil::writeJournal(m_base + QStringLiteral("Journal.zelt"), records);
         m_oldJournal = testutil::readFile(m_base + QStringLiteral("Journal.zelt"));

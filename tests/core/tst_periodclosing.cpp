@@ -21,7 +21,9 @@ struct Expected {
     double sum;
 };
 
-QString userText(const TJournalRecord& r) { return r.User.text(); }
+QString userText(const TJournalRecord& r) {
+    return r.User.text();
+}
 
 } // namespace
 
@@ -37,8 +39,7 @@ private:
         return ClosePeriod(f->session, doc, f->dialogs);
     }
     // The carry-forward records at the start of the journal, with their common fields checked.
-    void verifyCarryForward(const QList<TJournalRecord>& journal, const QList<Expected>& expected,
-                            const QString& doc) {
+    void verifyCarryForward(const QList<TJournalRecord>& journal, const QList<Expected>& expected, const QString& doc) {
         QVERIFY(journal.size() >= expected.size());
         QSet<QString> ids;
         for (int i = 0; i < expected.size(); ++i) {
@@ -72,10 +73,14 @@ private slots:
     void balancesInChartOrder() {
         f->session.PlanCountList = {QStringLiteral("50 = Касса"), QStringLiteral("51 = Расчетный счет"),
                                     QStringLiteral("60 = Поставщики")};
-        const TJournalRecord first = record({.date = QStringLiteral("10.02.2026"), .debet = 50, .credit = 51, .sum = 100});
-        const TJournalRecord later = record({.date = QStringLiteral("01.07.2026"), .debet = 50, .credit = 60, .sum = 7});
-        const TJournalRecord second = record({.date = QStringLiteral("30.06.2026 23:59:59"), .debet = 51, .credit = 60, .sum = 30});
-        const TJournalRecord laterMarked = record({.date = QStringLiteral("02.07.2026"), .debet = 50, .credit = 51, .sum = 5, .deleted = true});
+        const TJournalRecord first =
+            record({.date = QStringLiteral("10.02.2026"), .debet = 50, .credit = 51, .sum = 100});
+        const TJournalRecord later =
+            record({.date = QStringLiteral("01.07.2026"), .debet = 50, .credit = 60, .sum = 7});
+        const TJournalRecord second =
+            record({.date = QStringLiteral("30.06.2026 23:59:59"), .debet = 51, .credit = 60, .sum = 30});
+        const TJournalRecord laterMarked =
+            record({.date = QStringLiteral("02.07.2026"), .debet = 50, .credit = 51, .sum = 5, .deleted = true});
         f->writeJournal({first, later, second, laterMarked});
 
         const ClosingOutcome outcome = close();
@@ -85,7 +90,8 @@ private slots:
 
         const QList<TJournalRecord> journal = testutil::readJournal(f->journal());
         QCOMPARE(journal.size(), 4);
-        verifyCarryForward(journal, {{50, 0, 0, 0, 100}, {0, 0, 51, 0, 70}, {0, 0, 60, 0, 30}}, QStringLiteral("АКТ-1"));
+        verifyCarryForward(journal, {{50, 0, 0, 0, 100}, {0, 0, 51, 0, 70}, {0, 0, 60, 0, 30}},
+                           QStringLiteral("АКТ-1"));
         QCOMPARE(testutil::recordBytes(journal.at(3)), testutil::recordBytes(later));
 
         // Everything up to the closing date, in file order, "§" after the name and nothing else changed.
@@ -103,8 +109,8 @@ private slots:
     void counterpartyBalance() {
         f->session.PlanCountList = {QStringLiteral("62 = Покупатели"), QStringLiteral("90 = Продажи")};
         f->session.AnalitPlanList = {QStringLiteral("3 = ООО Ромашка"), QStringLiteral("7 = ООО Лютик")};
-        f->writeJournal({record({.date = QStringLiteral("15.03.2026"), .debet = 62, .credit = 90, .sum = 500,
-                                 .analitDebet = 7})});
+        f->writeJournal(
+            {record({.date = QStringLiteral("15.03.2026"), .debet = 62, .credit = 90, .sum = 500, .analitDebet = 7})});
         QCOMPARE(close().status, ClosingOutcome::Closed);
         const QList<TJournalRecord> journal = testutil::readJournal(f->journal());
         QCOMPARE(journal.size(), 2);
@@ -118,13 +124,16 @@ private slots:
         QTest::addColumn<QList<Expected>>("expected");
         const QStringList chart{QStringLiteral("50 = Касса"), QStringLiteral("51 = Расчетный счет")};
         const auto r = [](int debet, int credit, double sum, bool deleted = false, int analitDebet = 0) {
-            return record({.date = QStringLiteral("10.02.2026"), .debet = debet, .credit = credit, .sum = sum,
-                           .analitDebet = analitDebet, .deleted = deleted});
+            return record({.date = QStringLiteral("10.02.2026"),
+                           .debet = debet,
+                           .credit = credit,
+                           .sum = sum,
+                           .analitDebet = analitDebet,
+                           .deleted = deleted});
         };
         QTest::newRow("zero balance") << QList{r(50, 51, 100), r(51, 50, 100)} << chart << QList<Expected>{};
-        QTest::newRow("marked changes nothing")
-            << QList{r(50, 51, 100), r(50, 51, 40, true)} << chart
-            << QList<Expected>{{50, 0, 0, 0, 100}, {0, 0, 51, 0, 100}};
+        QTest::newRow("marked changes nothing") << QList{r(50, 51, 100), r(50, 51, 40, true)} << chart
+                                                << QList<Expected>{{50, 0, 0, 0, 100}, {0, 0, 51, 0, 100}};
         QTest::newRow("account not in chart") << QList{r(50, 99, 10)} << chart << QList<Expected>{{50, 0, 0, 0, 10}};
         QTest::newRow("counterparty not in list")
             << QList{r(50, 51, 10, false, 8)} << chart << QList<Expected>{{0, 0, 51, 0, 10}};
@@ -141,7 +150,8 @@ private slots:
         QFETCH(QStringList, chart);
         QFETCH(QList<Expected>, expected);
         f->session.PlanCountList = chart;
-        const TJournalRecord later = record({.date = QStringLiteral("01.08.2026"), .debet = 50, .credit = 51, .sum = 1});
+        const TJournalRecord later =
+            record({.date = QStringLiteral("01.08.2026"), .debet = 50, .credit = 51, .sum = 1});
         records << later;
         f->writeJournal(records);
         QCOMPARE(close().status, ClosingOutcome::Closed);
@@ -166,7 +176,8 @@ private slots:
     void operatorNames() {
         QFETCH(QString, user);
         QFETCH(QString, closed);
-        f->writeJournal({record({.date = QStringLiteral("10.02.2026"), .debet = 50, .credit = 51, .sum = 1, .user = user})});
+        f->writeJournal(
+            {record({.date = QStringLiteral("10.02.2026"), .debet = 50, .credit = 51, .sum = 1, .user = user})});
         const ClosingOutcome outcome = close();
         QCOMPARE(outcome.status, ClosingOutcome::Closed);
         QCOMPARE(userText(testutil::readJournal(outcome.closedPath).value(0)), closed);

@@ -1,6 +1,6 @@
+#include "ledger/Money.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
-#include "ledger/Money.h"
 
 #include "TestUtil.h"
 

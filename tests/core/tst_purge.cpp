@@ -35,11 +35,15 @@ private slots:
     // A posting changed twice: two marked records and the live one; records outside the working period
     // stay as they are, neither dropped nor summed.
     void keepsLiveRecordsOnly() {
-        const TJournalRecord v1 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true});
-        const TJournalRecord v2 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 2, .deleted = true});
+        const TJournalRecord v1 =
+            record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true});
+        const TJournalRecord v2 =
+            record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 2, .deleted = true});
         const TJournalRecord v3 = record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 3});
-        const TJournalRecord before = record({.date = QStringLiteral("01.01.2026"), .debet = 60, .credit = 51, .sum = 4});
-        const TJournalRecord after = record({.date = QStringLiteral("01.05.2026"), .debet = 60, .credit = 51, .sum = 5});
+        const TJournalRecord before =
+            record({.date = QStringLiteral("01.01.2026"), .debet = 60, .credit = 51, .sum = 4});
+        const TJournalRecord after =
+            record({.date = QStringLiteral("01.05.2026"), .debet = 60, .credit = 51, .sum = 5});
         TJournalRecord oddMark = record({.date = QStringLiteral("11.03.2026"), .debet = 60, .credit = 51, .sum = 6});
         oddMark.IfDel = 2;
         f->writeJournal({after, v1, v2, oddMark, v3, before});
@@ -52,9 +56,9 @@ private slots:
         QVERIFY(f->dialogs.entries.isEmpty());
 
         TJournalList marked;
-        QCOMPARE(LoadJournal(marked, f->journal(), f->session.WorkStart, f->session.WorkEnd, LoadMode::Deleted,
-                             f->dialogs),
-                 LoadResult::Loaded);
+        QCOMPARE(
+            LoadJournal(marked, f->journal(), f->session.WorkStart, f->session.WorkEnd, LoadMode::Deleted, f->dialogs),
+            LoadResult::Loaded);
         QVERIFY(marked.isEmpty());
     }
 
@@ -63,7 +67,9 @@ private slots:
         QList<TJournalRecord> records;
         for (int i = 0; i < 40; ++i)
             records << record({.date = QStringLiteral("%1.03.2026").arg(1 + (i * 7) % 5, 2, 10, QLatin1Char('0')),
-                               .debet = 50, .credit = 51, .sum = double(i)});
+                               .debet = 50,
+                               .credit = 51,
+                               .sum = double(i)});
         f->writeJournal(records);
         TJournalList expected;
         for (const TJournalRecord& r : records)
@@ -83,7 +89,8 @@ private slots:
     }
 
     void busyJournalRetriedOrLeft() {
-        f->writeJournal({record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true})});
+        f->writeJournal(
+            {record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1, .deleted = true})});
         const QByteArray before = testutil::readFile(f->journal());
         auto held = std::make_unique<FileLock>(f->journal());
         f->dialogs.answers = {false};

@@ -10,7 +10,9 @@
 #include <random>
 
 namespace {
-QByteArray hex(Real48 r) { return QByteArray(reinterpret_cast<const char*>(r.bytes().data()), 6).toHex(); }
+QByteArray hex(Real48 r) {
+    return QByteArray(reinterpret_cast<const char*>(r.bytes().data()), 6).toHex();
+}
 
 // From the six bytes as one number, the exponent byte lowest.
 Real48 fromBits(std::uint64_t bits) {
@@ -54,16 +56,16 @@ void TestReal48::conversion_data() {
     // The 40th bit after the leading one decides alone, away from zero.
     QTest::newRow("round bit set") << one + std::ldexp(1.0L, -40) << QByteArray("810100000000")
                                    << 1.0 + std::ldexp(1.0, -39);
-    QTest::newRow("round bit set, negative") << -(one + std::ldexp(1.0L, -40)) << QByteArray("810100000080")
-                                             << -(1.0 + std::ldexp(1.0, -39));
+    QTest::newRow("round bit set, negative")
+        << -(one + std::ldexp(1.0L, -40)) << QByteArray("810100000080") << -(1.0 + std::ldexp(1.0, -39));
     QTest::newRow("below round bit") << one + std::ldexp(1.0L, -41) + std::ldexp(1.0L, -60)
                                      << QByteArray("810000000000") << 1.0;
     QTest::newRow("carry out of 39 bits") << 2.0L - std::ldexp(1.0L, -40) << QByteArray("820000000000") << 2.0;
     QTest::newRow("minus zero") << -0.0L << QByteArray("000000000000") << 0.0;
     QTest::newRow("smallest") << std::ldexp(1.0L, -128) << QByteArray("010000000000") << std::ldexp(1.0, -128);
     QTest::newRow("underflow") << std::ldexp(1.0L, -129) << QByteArray("000000000000") << 0.0;
-    QTest::newRow("carry out of underflow") << std::ldexp(2.0L - std::ldexp(1.0L, -40), -129)
-                                            << QByteArray("010000000000") << std::ldexp(1.0, -128);
+    QTest::newRow("carry out of underflow")
+        << std::ldexp(2.0L - std::ldexp(1.0L, -40), -129) << QByteArray("010000000000") << std::ldexp(1.0, -128);
     QTest::newRow("largest") << std::ldexp(2.0L - std::ldexp(1.0L, -39), 126) << QByteArray("ffffffffff7f")
                              << std::ldexp(2.0 - std::ldexp(1.0, -39), 126);
 }

@@ -1,8 +1,8 @@
 #include "TestUtil.h"
 
 #include "ledger/JournalList.h"
-#include "ledger/TextCodec.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,9 @@ using testutil::record;
 
 namespace {
 
-QByteArray cp(const QString& text) { return cp1251::encode(text); }
+QByteArray cp(const QString& text) {
+    return cp1251::encode(text);
+}
 
 // The error text of a lookup, or empty when it did not throw.
 QString errorOf(const std::function<void()>& f) {
@@ -32,7 +34,9 @@ QString errorOf(const std::function<void()>& f) {
     return QString();
 }
 
-QString intError(const QString& quoted) { return QStringLiteral("'%1' не является допустимым целым числом").arg(quoted); }
+QString intError(const QString& quoted) {
+    return QStringLiteral("'%1' не является допустимым целым числом").arg(quoted);
+}
 
 } // namespace
 
@@ -76,26 +80,46 @@ void TestReferenceLists::compareText_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("expected");
-    QTest::newRow("blank before punctuation") << " " << "!" << -1;
-    QTest::newRow("blank before =") << "Иван Петров=9" << "Иван=4" << -1;
-    QTest::newRow("punctuation before digits") << "-" << "0" << -1;
-    QTest::newRow("= before digits") << "=" << "0" << -1;
-    QTest::newRow("digits by value") << "9" << "10" << 1;
-    QTest::newRow("digit before letter") << "9" << "a" << -1;
-    QTest::newRow("digit before Cyrillic") << "9" << "а" << -1;
-    QTest::newRow("Latin before Cyrillic") << "z" << "а" << -1;
-    QTest::newRow("Latin case-insensitive") << "Zeta" << "alpha" << 1;
-    QTest::newRow("Cyrillic case-insensitive") << "ЯБЛОКО" << "юг" << 1;
-    QTest::newRow("equal but case") << "Касса A" << "кАССА a" << 0;
-    QTest::newRow("Е before Ё") << "Е" << "ё" << -1;
-    QTest::newRow("Ё before Ж") << "ё" << "Ж" << -1;
-    QTest::newRow("Ё before ЕЯ") << "Ёа" << "ея" << 1;
-    QTest::newRow("Ё equal but case") << "Ёлка" << "ёЛКА" << 0;
-    QTest::newRow("Й after И") << "й" << "И" << 1;
-    QTest::newRow("prefix first") << "abc" << "abcd" << -1;
-    QTest::newRow("empty first") << "" << " " << -1;
-    QTest::newRow("both empty") << "" << "" << 0;
-    QTest::newRow("codes as text") << "15 = Склад" << "2 = c" << -1;
+    QTest::newRow("blank before punctuation") << " "
+                                              << "!" << -1;
+    QTest::newRow("blank before =") << "Иван Петров=9"
+                                    << "Иван=4" << -1;
+    QTest::newRow("punctuation before digits") << "-"
+                                               << "0" << -1;
+    QTest::newRow("= before digits") << "="
+                                     << "0" << -1;
+    QTest::newRow("digits by value") << "9"
+                                     << "10" << 1;
+    QTest::newRow("digit before letter") << "9"
+                                         << "a" << -1;
+    QTest::newRow("digit before Cyrillic") << "9"
+                                           << "а" << -1;
+    QTest::newRow("Latin before Cyrillic") << "z"
+                                           << "а" << -1;
+    QTest::newRow("Latin case-insensitive") << "Zeta"
+                                            << "alpha" << 1;
+    QTest::newRow("Cyrillic case-insensitive") << "ЯБЛОКО"
+                                               << "юг" << 1;
+    QTest::newRow("equal but case") << "Касса A"
+                                    << "кАССА a" << 0;
+    QTest::newRow("Е before Ё") << "Е"
+                                << "ё" << -1;
+    QTest::newRow("Ё before Ж") << "ё"
+                                << "Ж" << -1;
+    QTest::newRow("Ё before ЕЯ") << "Ёа"
+                                 << "ея" << 1;
+    QTest::newRow("Ё equal but case") << "Ёлка"
+                                      << "ёЛКА" << 0;
+    QTest::newRow("Й after И") << "й"
+                               << "И" << 1;
+    QTest::newRow("prefix first") << "abc"
+                                  << "abcd" << -1;
+    QTest::newRow("empty first") << ""
+                                 << " " << -1;
+    QTest::newRow("both empty") << ""
+                                << "" << 0;
+    QTest::newRow("codes as text") << "15 = Склад"
+                                   << "2 = c" << -1;
 }
 
 void TestReferenceLists::compareText() {
@@ -107,12 +131,13 @@ void TestReferenceLists::compareText() {
 }
 
 void TestReferenceLists::compareTextSortsAWholeList() {
-    const QStringList ordered{QString(), QStringLiteral(" z"), QStringLiteral("#"), QStringLiteral("=a"),
-                              QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("15"),
-                              QStringLiteral("2"), QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("Z"),
-                              QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("е"), QStringLiteral("Ё"),
-                              QStringLiteral("ж"), QStringLiteral("Иван"), QStringLiteral("Иван Петров"),
-                              QStringLiteral("Иванов"), QStringLiteral("я")};
+    const QStringList ordered{
+        QString(),           QStringLiteral(" z"),   QStringLiteral("#"),           QStringLiteral("=a"),
+        QStringLiteral("0"), QStringLiteral("1"),    QStringLiteral("10"),          QStringLiteral("15"),
+        QStringLiteral("2"), QStringLiteral("A"),    QStringLiteral("b"),           QStringLiteral("Z"),
+        QStringLiteral("а"), QStringLiteral("Б"),    QStringLiteral("е"),           QStringLiteral("Ё"),
+        QStringLiteral("ж"), QStringLiteral("Иван"), QStringLiteral("Иван Петров"), QStringLiteral("Иванов"),
+        QStringLiteral("я")};
     QStringList shuffled = ordered;
     for (int round = 0; round < 20; ++round) {
         std::shuffle(shuffled.begin(), shuffled.end(), *QRandomGenerator::global());
@@ -126,12 +151,24 @@ void TestReferenceLists::lineParts_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("description");
-    QTest::newRow("normal") << "51 = Расчетный счет" << "51" << "Расчетный счет";
-    QTest::newRow("blanks around") << "  12 =   Касса  " << "12" << "Касса";
-    QTest::newRow("no blanks") << "10=Иванов" << "10" << "Иванов";
-    QTest::newRow("second =") << "5 = A=B" << "5" << "A=B";
-    QTest::newRow("no =") << "Касса" << "" << "";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("normal") << "51 = Расчетный счет"
+                            << "51"
+                            << "Расчетный счет";
+    QTest::newRow("blanks around") << "  12 =   Касса  "
+                                   << "12"
+                                   << "Касса";
+    QTest::newRow("no blanks") << "10=Иванов"
+                               << "10"
+                               << "Иванов";
+    QTest::newRow("second =") << "5 = A=B"
+                              << "5"
+                              << "A=B";
+    QTest::newRow("no =") << "Касса"
+                          << ""
+                          << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
 }
 
 void TestReferenceLists::lineParts() {
@@ -192,8 +229,8 @@ void TestReferenceLists::conversionErrors_data() {
                                 << 0;
     QTest::newRow("stops before a bad line")
         << QStringList{QStringLiteral("12 = a"), QStringLiteral("x = b")} << "12" << QString() << 0;
-    QTest::newRow("reaches a bad line")
-        << QStringList{QStringLiteral("12 = a"), QStringLiteral("x = b")} << "13" << intError(QStringLiteral("x")) << 0;
+    QTest::newRow("reaches a bad line") << QStringList{QStringLiteral("12 = a"), QStringLiteral("x = b")} << "13"
+                                        << intError(QStringLiteral("x")) << 0;
 }
 
 void TestReferenceLists::conversionErrors() {
@@ -225,8 +262,8 @@ void TestReferenceLists::searchAccount_data() {
     QTest::newRow("text used with its blanks") << chart << " 1" << -1;
     QTest::newRow("code trimmed") << QStringList{QStringLiteral("  71 = x")} << "7" << 0;
     QTest::newRow("case significant") << QStringList{QStringLiteral("A1 = x")} << "a" << -1;
-    QTest::newRow("never fails on bad lines") << QStringList{QStringLiteral("Касса"), QStringLiteral("5 = x")} << "5"
-                                              << 1;
+    QTest::newRow("never fails on bad lines")
+        << QStringList{QStringLiteral("Касса"), QStringLiteral("5 = x")} << "5" << 1;
 }
 
 void TestReferenceLists::searchAccount() {
@@ -273,7 +310,8 @@ void TestReferenceLists::sortAnalitPlan_data() {
     QTest::newRow("same description keeps the codes")
         << QStringList{QStringLiteral("2 = Склад"), QStringLiteral("1 = Склад")}
         << QStringList{QStringLiteral("1 = Склад"), QStringLiteral("2 = Склад")};
-    QTest::newRow("= in a description") << QStringList{QStringLiteral("5 = A=B")} << QStringList{QStringLiteral("B=5 = A")};
+    QTest::newRow("= in a description") << QStringList{QStringLiteral("5 = A=B")}
+                                        << QStringList{QStringLiteral("B=5 = A")};
     QTest::newRow("line without =") << QStringList{QStringLiteral("Склад"), QStringLiteral("1 = a")}
                                     << QStringList{QStringLiteral(" = "), QStringLiteral("1 = a")};
     QTest::newRow("empty") << QStringList() << QStringList();
@@ -308,8 +346,8 @@ void TestReferenceLists::inUse_data() {
     const TJournalRecord credit60 = record({.date = day, .debet = 51, .credit = 60, .analitCredit = 8});
     // An opening record, dated the day before the working period.
     const TJournalRecord opening = record({.date = QStringLiteral("28.02.2026"), .debet = 50, .credit = 60, .sum = 75});
-    const TJournalRecord deleted60 = record({.date = day, .debet = 60, .credit = 60, .analitDebet = 9,
-                                              .analitCredit = 9, .deleted = true});
+    const TJournalRecord deleted60 =
+        record({.date = day, .debet = 60, .credit = 60, .analitDebet = 9, .analitCredit = 9, .deleted = true});
     const TJournalRecord other = record({.date = day, .debet = 50, .credit = 51});
     QTest::newRow("debit") << QList{other, debit60} << "60" << true << false;
     QTest::newRow("credit") << QList{credit60} << "60" << true << false;
@@ -322,8 +360,8 @@ void TestReferenceLists::inUse_data() {
     QTest::newRow("analit credit") << QList{credit60} << "8" << false << true;
     QTest::newRow("analit only deleted") << QList{deleted60} << "9" << false << false;
     // 70000 and -1 would be 4464 and 65535 if cut to 16 bits.
-    const TJournalRecord wrapped = record({.date = day, .debet = 4464, .credit = 65535, .analitDebet = 4464,
-                                           .analitCredit = 65535});
+    const TJournalRecord wrapped =
+        record({.date = day, .debet = 4464, .credit = 65535, .analitDebet = 4464, .analitCredit = 65535});
     QTest::newRow("above 65535") << QList{wrapped} << "70000" << false << false;
     QTest::newRow("negative") << QList{wrapped} << "-1" << false << false;
     QTest::newRow("65535") << QList{wrapped} << "65535" << true << true;
@@ -356,14 +394,20 @@ void TestReferenceLists::captionDescription_data() {
     QTest::addColumn<QString>("expected");
     const QStringList chart{QStringLiteral("5 = Малое"), QStringLiteral("51 = Расчетный счет"),
                             QStringLiteral("60 =Поставщики=1 "), QStringLiteral("ab = Latin")};
-    QTest::newRow("as stored after =") << chart << "51" << " Расчетный счет";
-    QTest::newRow("not a prefix match") << chart << "5" << " Малое";
-    QTest::newRow("rest of the line") << chart << "60" << "Поставщики=1 ";
-    QTest::newRow("case-insensitive") << chart << "AB" << " Latin";
-    QTest::newRow("missing") << chart << "52" << "";
+    QTest::newRow("as stored after =") << chart << "51"
+                                       << " Расчетный счет";
+    QTest::newRow("not a prefix match") << chart << "5"
+                                        << " Малое";
+    QTest::newRow("rest of the line") << chart << "60"
+                                      << "Поставщики=1 ";
+    QTest::newRow("case-insensitive") << chart << "AB"
+                                      << " Latin";
+    QTest::newRow("missing") << chart << "52"
+                             << "";
     QTest::newRow("needs exactly one blank") << QStringList{QStringLiteral("51  = x"), QStringLiteral("51=y")} << "51"
                                              << "";
-    QTest::newRow("line without =") << QStringList{QStringLiteral("51 ")} << "51" << "";
+    QTest::newRow("line without =") << QStringList{QStringLiteral("51 ")} << "51"
+                                    << "";
 }
 
 void TestReferenceLists::captionDescription() {
@@ -388,7 +432,8 @@ void TestReferenceLists::lineEnds_data() {
         << QStringLiteral("\uFEFF50 = Касса\r\n60 = Ёлки\r\n").toUtf8() << QStringList{"50 = Касса", "60 = Ёлки"};
     QTest::newRow("byte-order mark before Windows-1251")
         << QByteArray("\xEF\xBB\xBF") + cp(QStringLiteral("50 = Касса")) << QStringList{"50 = Касса"};
-    QTest::newRow("Windows-1251") << cp(QStringLiteral("50 = Касса №1\r\n60 = Ёлки")) << QStringList{"50 = Касса №1", "60 = Ёлки"};
+    QTest::newRow("Windows-1251") << cp(QStringLiteral("50 = Касса №1\r\n60 = Ёлки"))
+                                  << QStringList{"50 = Касса №1", "60 = Ёлки"};
 }
 
 void TestReferenceLists::lineEnds() {
@@ -411,10 +456,11 @@ void TestReferenceLists::unreadableLinesToldOnceAndLeftOut() {
     QString warning;
     QVERIFY(LoadPlanCount(chart, path, &warning));
     QCOMPARE(chart, (QStringList{"10 = Основные средства", "50 = Касса"}));
-    QCOMPARE(warning, QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
-                                     "\r\nстрока 2: «Примечание: счета 2026 года»\r\nстрока 4: «x = y»\r\n"
-                                     "Они пропущены и при сохранении справочника не сохранятся.")
-                          .arg(path));
+    QCOMPARE(warning,
+             QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
+                            "\r\nстрока 2: «Примечание: счета 2026 года»\r\nстрока 4: «x = y»\r\n"
+                            "Они пропущены и при сохранении справочника не сохранятся.")
+                 .arg(path));
     // The lines after them are found.
     QCOMPARE(FindAccount(chart, QStringLiteral("50")), 1);
     QVERIFY(!AccountExists(chart, QStringLiteral("51")));
@@ -460,7 +506,8 @@ void TestReferenceLists::loadPlanCountOrdersAndSaveWritesCrLf() {
     QVERIFY(LoadPlanCount(chart, path));
     QCOMPARE(chart, (QStringList{"1 = a", "10 = Ёлка", "15 = Склад", "2 = c"}));
     SavePlanCount(chart, path);
-    QCOMPARE(testutil::readFile(path), QByteArray("1 = a\r\n10 = \xA8\xEB\xEA\xE0\r\n15 = \xD1\xEA\xEB\xE0\xE4\r\n2 = c\r\n"));
+    QCOMPARE(testutil::readFile(path),
+             QByteArray("1 = a\r\n10 = \xA8\xEB\xEA\xE0\r\n15 = \xD1\xEA\xEB\xE0\xE4\r\n2 = c\r\n"));
 }
 
 void TestReferenceLists::loadAnalitPlanSortsOnlyAnExistingFile() {

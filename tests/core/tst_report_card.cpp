@@ -31,13 +31,29 @@ void TestReportCard::codeWithLeadingZerosAndBounds() {
     fill(list, {
                    {.date = "20.02.2026", .debet = 60, .credit = 51, .sum = 100, .analitDebet = 5},
                    {.date = "28.02.2026 23:59:59", .debet = 51, .credit = 62, .sum = 30, .analitCredit = 5},
-                   {.date = "01.03.2026", .debet = 60, .credit = 51, .sum = 10, .analitDebet = 5, .id = "{A}",
-                    .numDoc = "12", .comment = "Аванс"},
-                   {.date = "05.03.2026", .debet = 51, .credit = 62, .sum = 25, .analitDebet = 7, .analitCredit = 5,
+                   {.date = "01.03.2026",
+                    .debet = 60,
+                    .credit = 51,
+                    .sum = 10,
+                    .analitDebet = 5,
+                    .id = "{A}",
+                    .numDoc = "12",
+                    .comment = "Аванс"},
+                   {.date = "05.03.2026",
+                    .debet = 51,
+                    .credit = 62,
+                    .sum = 25,
+                    .analitDebet = 7,
+                    .analitCredit = 5,
                     .id = "{B}"},
                    {.date = "10.03.2026", .debet = 60, .credit = 51, .sum = 99, .analitDebet = 5, .deleted = true},
-                   {.date = "31.03.2026 23:59:59", .debet = 62, .credit = 62, .sum = 4, .analitDebet = 5,
-                    .analitCredit = 5, .id = "{C}"},
+                   {.date = "31.03.2026 23:59:59",
+                    .debet = 62,
+                    .credit = 62,
+                    .sum = 4,
+                    .analitDebet = 5,
+                    .analitCredit = 5,
+                    .id = "{C}"},
                    {.date = "01.04.2026", .debet = 60, .credit = 51, .sum = 1000, .analitDebet = 5},
                });
     const auto r = card(list, "005");
@@ -61,7 +77,12 @@ void TestReportCard::creditOnly() {
                    {.date = "20.02.2026", .debet = 60, .credit = 51, .sum = 50, .analitDebet = 5},
                    {.date = "05.03.2026", .debet = 60, .credit = 51, .sum = 20, .analitDebet = 5},
                    {.date = "06.03.2026", .debet = 51, .credit = 60, .sum = 80, .analitCredit = 5, .id = "{X}"},
-                   {.date = "07.03.2026", .debet = 62, .credit = 62, .sum = 6, .analitDebet = 5, .analitCredit = 5,
+                   {.date = "07.03.2026",
+                    .debet = 62,
+                    .credit = 62,
+                    .sum = 6,
+                    .analitDebet = 5,
+                    .analitCredit = 5,
                     .id = "{Y}"},
                });
     const auto r = card(list, "5", {.debit = false, .credit = true});
@@ -77,7 +98,12 @@ void TestReportCard::creditOnly() {
 
 void TestReportCard::debitOnlyWithCodeOnBothSides() {
     TJournalList list;
-    fill(list, {{.date = "07.03.2026", .debet = 62, .credit = 62, .sum = 6, .analitDebet = 5, .analitCredit = 5,
+    fill(list, {{.date = "07.03.2026",
+                 .debet = 62,
+                 .credit = 62,
+                 .sum = 6,
+                 .analitDebet = 5,
+                 .analitCredit = 5,
                  .id = "{Y}"}});
     const auto r = card(list, "5", {.debit = true, .credit = false});
     QCOMPARE(r.caption, QStringLiteral("Обороты по контрагенту 5 дебетовые"));

@@ -57,11 +57,22 @@ void TestReportCli::initTestCase() {
             // Before the working period: loading sums it into opening records.
             record({.date = "10.01.2026", .debet = 51, .credit = 60, .sum = 1000}),
             record({.date = "20.02.2026", .debet = 60, .credit = 51, .sum = 40, .analitDebet = 5}),
-            record({.date = "05.03.2026", .debet = 51, .credit = 62, .sum = 1234.5, .analitCredit = 5, .id = "{A}",
-                    .numDoc = "7", .comment = "Оплата \"в срок\", с НДС"}),
+            record({.date = "05.03.2026",
+                    .debet = 51,
+                    .credit = 62,
+                    .sum = 1234.5,
+                    .analitCredit = 5,
+                    .id = "{A}",
+                    .numDoc = "7",
+                    .comment = "Оплата \"в срок\", с НДС"}),
             record({.date = "06.03.2026", .debet = 60, .credit = 51, .sum = 99, .id = "{D}", .deleted = true}),
-            record({.date = "31.03.2026 18:00:00", .debet = 60, .credit = 51, .sum = 0.5, .analitDebet = 5,
-                    .id = "{B}", .comment = "Таб\tи\nстрока"}),
+            record({.date = "31.03.2026 18:00:00",
+                    .debet = 60,
+                    .credit = 51,
+                    .sum = 0.5,
+                    .analitDebet = 5,
+                    .id = "{B}",
+                    .comment = "Таб\tи\nстрока"}),
             record({.date = "15.04.2026", .debet = 51, .credit = 60, .sum = 5, .id = "{C}"}),
         });
     testutil::writeFile(d + "PlanCount.bin",
@@ -74,18 +85,24 @@ void TestReportCli::statementAsTsv() {
     const Run r = cli(QStringList{"report", "statement", "51"} + periods());
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
-    const QString expected =
-        "Тарвел + ведомость операций по счету 51\n"
-        "Ведомость операций по счету 51\n"
-        "\" Касса\"\n"
-        "период с 01.03.26 по 31.03.26\n"
-        "\n"
-        "Дата\tДокумент\tДТ\tКТ\tСумДТ\tСумКТ\tСальдо +(ДТ)/-(КТ)\tНаимДТ\tНаимКТ\tКомментарий\t\n"
-        "На начало\t\t\t\t960,00\t\t\t\t\t\t\n"
-        "05.03.26\t7\t51\t62\t1" + nb + "234,50\t\t2" + nb + "194,50\t\t5\tОплата \"в срок\", с НДС\t{A}\n"
-        "31.03.26\t\t60\t51\t\t0,50\t2" + nb + "194,00\t5\t\tТаб\\tи\\nстрока\t{B}\n"
-        "Обороты\t\t\t\t1" + nb + "234,50\t0,50\t\t\t\t\t\n"
-        "На конец\t\t\t\t2" + nb + "194,00\t\t\t\t\t\t\n";
+    const QString expected = "Тарвел + ведомость операций по счету 51\n"
+                             "Ведомость операций по счету 51\n"
+                             "\" Касса\"\n"
+                             "период с 01.03.26 по 31.03.26\n"
+                             "\n"
+                             "Дата\tДокумент\tДТ\tКТ\tСумДТ\tСумКТ\tСальдо +(ДТ)/-(КТ)\tНаимДТ\tНаимКТ\tКомментарий\t\n"
+                             "На начало\t\t\t\t960,00\t\t\t\t\t\t\n"
+                             "05.03.26\t7\t51\t62\t1" +
+                             nb + "234,50\t\t2" + nb +
+                             "194,50\t\t5\tОплата \"в срок\", с НДС\t{A}\n"
+                             "31.03.26\t\t60\t51\t\t0,50\t2" +
+                             nb +
+                             "194,00\t5\t\tТаб\\tи\\nстрока\t{B}\n"
+                             "Обороты\t\t\t\t1" +
+                             nb +
+                             "234,50\t0,50\t\t\t\t\t\n"
+                             "На конец\t\t\t\t2" +
+                             nb + "194,00\t\t\t\t\t\t\n";
     QCOMPARE(QString::fromUtf8(r.out), expected);
 }
 
@@ -95,17 +112,19 @@ void TestReportCli::cardAsCsv() {
     const Run r = cli(args);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
-    const QByteArray expected = QStringLiteral(
-        "Тарвел+ карточка контрагента 005\r\n"
-        "Обороты по контрагенту 5 кредитовые\r\n"
-        "\"\"\" Ромашка, \"\"ООО\"\"\"\"\"\r\n"
-        "период с 01.03.26 по 31.03.26\r\n"
-        "\r\n"
-        "Дата,Документ,ДТ,КТ,СумДТ,СумКТ,Сальдо +(ДТ)/-(КТ),НаимДТ,НаимКТ,Комментарий,\r\n"
-        "На начало,,,,\"40,00\",,,,,,\r\n"
-        "05.03.26,7,51,62,,\"1\u00A0234,50\",\"-1\u00A0194,50\",,5,\"Оплата \"\"в срок\"\", с НДС\",{A}\r\n"
-        "Обороты,,,,\"0,00\",\"1\u00A0234,50\",,,,,\r\n"
-        "На конец,,,,,\"1\u00A0194,50\",,,,,\r\n").toUtf8();
+    const QByteArray expected =
+        QStringLiteral(
+            "Тарвел+ карточка контрагента 005\r\n"
+            "Обороты по контрагенту 5 кредитовые\r\n"
+            "\"\"\" Ромашка, \"\"ООО\"\"\"\"\"\r\n"
+            "период с 01.03.26 по 31.03.26\r\n"
+            "\r\n"
+            "Дата,Документ,ДТ,КТ,СумДТ,СумКТ,Сальдо +(ДТ)/-(КТ),НаимДТ,НаимКТ,Комментарий,\r\n"
+            "На начало,,,,\"40,00\",,,,,,\r\n"
+            "05.03.26,7,51,62,,\"1\u00A0234,50\",\"-1\u00A0194,50\",,5,\"Оплата \"\"в срок\"\", с НДС\",{A}\r\n"
+            "Обороты,,,,\"0,00\",\"1\u00A0234,50\",,,,,\r\n"
+            "На конец,,,,,\"1\u00A0194,50\",,,,,\r\n")
+            .toUtf8();
     QCOMPARE(r.out, expected);
 }
 
@@ -117,17 +136,16 @@ void TestReportCli::correspondenceLabels() {
                                            "\" Ромашка, \"ООО\"\"", "в корреспонденции счета 51", "\" Касса\"",
                                            "период с 01.03.26 по 31.03.26", ""}));
     QCOMPARE(lines.at(8), QStringLiteral("На начало\t\t\t\t\t40,00\t\t\t\t\t"));
-    QCOMPARE(lines.at(9).section(QLatin1Char('\t'), 0, 6),
-             QStringLiteral("05.03.26\t7\t51\t62\t1") + nb + QStringLiteral("234,50\t\t1") + nb +
-                 QStringLiteral("194,50"));
+    QCOMPARE(lines.at(9).section(QLatin1Char('\t'), 0, 6), QStringLiteral("05.03.26\t7\t51\t62\t1") + nb +
+                                                               QStringLiteral("234,50\t\t1") + nb +
+                                                               QStringLiteral("194,50"));
 }
 
 void TestReportCli::refusals_data() {
     QTest::addColumn<QStringList>("words");
     QTest::addColumn<QString>("message");
     QTest::newRow("account") << QStringList{"statement", "52"} << "Счет 52 в справочнике счетов отсутствует!\n";
-    QTest::newRow("turnover") << QStringList{"turnover", "70000"}
-                              << "Счет 70000 в справочнике счетов отсутствует!\n";
+    QTest::newRow("turnover") << QStringList{"turnover", "70000"} << "Счет 70000 в справочнике счетов отсутствует!\n";
     QTest::newRow("code") << QStringList{"card", "8"} << "Код 8 в справочнике контрагентов отсутствует!\n";
     QTest::newRow("no code") << QStringList{"card", " "} << "Выберите код контрагента!\n";
     QTest::newRow("corr dest") << QStringList{"corr", "2", "51", "9"}
@@ -152,9 +170,9 @@ void TestReportCli::periodRefusals_data() {
     QTest::newRow("work reversed") << QStringList{"30.04.26", "01.02.26", "01.05.26", "01.01.26"}
                                    << "Начальная дата расчетного периода больше конечной!\r\n"
                                       "Правильно настройте рабочий период!\n";
-    QTest::newRow("report starts before work") << QStringList{"01.02.26", "30.04.26", "31.01.26", "01.01.26"}
-                                               << "Начальная дата отчетного периода меньше начала рабочего периода!" +
-                                                      again;
+    QTest::newRow("report starts before work")
+        << QStringList{"01.02.26", "30.04.26", "31.01.26", "01.01.26"}
+        << "Начальная дата отчетного периода меньше начала рабочего периода!" + again;
     QTest::newRow("report ends after work") << QStringList{"01.02.26", "30.04.26", "01.03.26", "01.05.26"}
                                             << "Конечная дата отчетного периода больше конца рабочего периода!" + again;
     QTest::newRow("report reversed") << QStringList{"01.02.26", "30.04.26", "31.03.26", "01.03.26"}
@@ -168,8 +186,8 @@ void TestReportCli::periodRefusals_data() {
 void TestReportCli::periodRefusals() {
     QFETCH(QStringList, dates);
     QFETCH(QString, message);
-    const Run r = cli({"report", "sheet", "--data", m_dir.path(), "--work", dates[0], dates[1], "--report", dates[2],
-                       dates[3]});
+    const Run r =
+        cli({"report", "sheet", "--data", m_dir.path(), "--work", dates[0], dates[1], "--report", dates[2], dates[3]});
     QCOMPARE(r.err, message);
     QCOMPARE(r.code, 1);
     QVERIFY(r.out.isEmpty());
@@ -183,7 +201,8 @@ void TestReportCli::usageErrors_data() {
     QTest::newRow("missing account") << QStringList{"report", "statement"} + p;
     QTest::newRow("mode") << QStringList{"report", "corr", "5", "51", "60"} + p;
     QTest::newRow("format") << QStringList{"report", "sheet", "--format", "xls"} + p;
-    QTest::newRow("no report period") << QStringList{"report", "sheet", "--data", "x", "--work", "01.02.26", "30.04.26"};
+    QTest::newRow("no report period") << QStringList{"report", "sheet",    "--data",  "x",
+                                                     "--work", "01.02.26", "30.04.26"};
 }
 
 void TestReportCli::usageErrors() {

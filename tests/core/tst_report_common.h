@@ -13,8 +13,12 @@
 namespace reporttest {
 
 // The reporting period of every report test: March 2026.
-inline TDateTime start() { return testutil::dt(QStringLiteral("01.03.2026")); }
-inline TDateTime end() { return testutil::dt(QStringLiteral("31.03.2026")) + tarvel::kEndOfDay; }
+inline TDateTime start() {
+    return testutil::dt(QStringLiteral("01.03.2026"));
+}
+inline TDateTime end() {
+    return testutil::dt(QStringLiteral("31.03.2026")) + tarvel::kEndOfDay;
+}
 
 // The Russian group separator.
 inline const QString nb = QStringLiteral("\u00A0");
@@ -25,7 +29,9 @@ inline void fill(TJournalList& list, std::initializer_list<testutil::Posting> po
         list.append(testutil::record(p));
 }
 
-inline QString show(const QStringList& row) { return row.join(QLatin1Char('|')); }
+inline QString show(const QStringList& row) {
+    return row.join(QLatin1Char('|'));
+}
 
 // Every cell, row by row, so that a failure names the row.
 inline void compareRows(const TextTable& table, const QList<QStringList>& expected) {

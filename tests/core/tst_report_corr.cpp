@@ -134,9 +134,19 @@ void TestReportCorr::counterpartyAgainstAccount() {
 void TestReportCorr::counterpartyAgainstCounterparty() {
     TJournalList list;
     fill(list, {
-                   {.date = "05.03.2026", .debet = 60, .credit = 62, .sum = 9, .analitDebet = 5, .analitCredit = 5,
+                   {.date = "05.03.2026",
+                    .debet = 60,
+                    .credit = 62,
+                    .sum = 9,
+                    .analitDebet = 5,
+                    .analitCredit = 5,
                     .id = "{A}"},
-                   {.date = "06.03.2026", .debet = 60, .credit = 62, .sum = 4, .analitDebet = 7, .analitCredit = 5,
+                   {.date = "06.03.2026",
+                    .debet = 60,
+                    .credit = 62,
+                    .sum = 4,
+                    .analitDebet = 7,
+                    .analitCredit = 5,
                     .id = "{B}"},
                });
     const auto r = corr(list, 4, "5", "5", {.debit = true, .credit = false});
@@ -148,12 +158,13 @@ void TestReportCorr::counterpartyAgainstCounterparty() {
                              {"Обороты", "", "", "", "9,00", "0,00", "", "", "", "", ""},
                              {"На конец", "", "", "", "9,00", "", "", "", "", "", ""},
                          });
-    compareRows(corr(list, 4, "5", "7").table, {
-                                                   kEmptyStart,
-                                                   {"06.03.26", "", "60", "62", "", "4,00", "-4,00", "7", "5", "", "{B}"},
-                                                   {"Обороты", "", "", "", "0,00", "4,00", "", "", "", "", ""},
-                                                   {"На конец", "", "", "", "", "4,00", "", "", "", "", ""},
-                                               });
+    compareRows(corr(list, 4, "5", "7").table,
+                {
+                    kEmptyStart,
+                    {"06.03.26", "", "60", "62", "", "4,00", "-4,00", "7", "5", "", "{B}"},
+                    {"Обороты", "", "", "", "0,00", "4,00", "", "", "", "", ""},
+                    {"На конец", "", "", "", "", "4,00", "", "", "", "", ""},
+                });
 }
 
 void TestReportCorr::textsAsTyped() {

@@ -94,11 +94,10 @@ void TestReportSheet::sameAccountOnBothSides() {
                    {.date = QStringLiteral("20.02.2026"), .debet = 51, .credit = 90, .sum = 25},
                    {.date = QStringLiteral("10.03.2026"), .debet = 51, .credit = 51, .sum = 5},
                });
-    compareRows(sheet(list, {"51 = Касса"}).table,
-                {
-                    {"51", "25,00", "0,00", "5,00", "5,00", "25,00", "0,00"},
-                    {"Всего", "25,00", "0,00", "5,00", "5,00", "25,00", "0,00"},
-                });
+    compareRows(sheet(list, {"51 = Касса"}).table, {
+                                                       {"51", "25,00", "0,00", "5,00", "5,00", "25,00", "0,00"},
+                                                       {"Всего", "25,00", "0,00", "5,00", "5,00", "25,00", "0,00"},
+                                                   });
 }
 
 void TestReportSheet::chartNumbersNoRecordCanCarry() {

@@ -31,15 +31,21 @@ private Q_SLOTS:
 
 void TestReportStatement::labelsBoundsAndMarkedRecords() {
     TJournalList list;
-    fill(list, {
-                   {.date = "28.02.2026 23:59:59", .debet = 51, .credit = 60, .sum = 30},
-                   {.date = "01.03.2026", .debet = 51, .credit = 60, .sum = 20, .analitDebet = 5, .id = "{A}",
-                    .numDoc = "П-1", .comment = "Оплата"},
-                   {.date = "10.03.2026", .debet = 60, .credit = 51, .sum = 1000, .deleted = true},
-                   {.date = "31.03.2026 23:59:59", .debet = 60, .credit = 51, .sum = 45.5, .analitCredit = 7,
-                    .id = "{B}"},
-                   {.date = "01.04.2026", .debet = 51, .credit = 60, .sum = 80},
-               });
+    fill(list,
+         {
+             {.date = "28.02.2026 23:59:59", .debet = 51, .credit = 60, .sum = 30},
+             {.date = "01.03.2026",
+              .debet = 51,
+              .credit = 60,
+              .sum = 20,
+              .analitDebet = 5,
+              .id = "{A}",
+              .numDoc = "П-1",
+              .comment = "Оплата"},
+             {.date = "10.03.2026", .debet = 60, .credit = 51, .sum = 1000, .deleted = true},
+             {.date = "31.03.2026 23:59:59", .debet = 60, .credit = 51, .sum = 45.5, .analitCredit = 7, .id = "{B}"},
+             {.date = "01.04.2026", .debet = 51, .credit = 60, .sum = 80},
+         });
     const auto r = statement(list, 51);
     QCOMPARE(r.title, QStringLiteral("Тарвел + ведомость операций по счету 51"));
     QCOMPARE(r.caption, QStringLiteral("Ведомость операций по счету 51"));
@@ -88,7 +94,8 @@ void TestReportStatement::debitOnly() {
     const auto c = statement(list, 51, {.debit = false, .credit = true});
     QCOMPARE(c.caption, QStringLiteral("Ведомость операций по счету 51 кредитовые"));
     QCOMPARE(c.table.rows.size(), 4);
-    QCOMPARE(show(c.table.rows.at(1)), show({"06.03.26", "", "60", "51", "", "30,00", "-45,00", "", "", "", c.table.rows.at(1).at(10)}));
+    QCOMPARE(show(c.table.rows.at(1)),
+             show({"06.03.26", "", "60", "51", "", "30,00", "-45,00", "", "", "", c.table.rows.at(1).at(10)}));
     QCOMPARE(show(c.table.rows.at(3)), show({"На конец", "", "", "", "", "45,00", "", "", "", "", ""}));
 }
 

@@ -58,11 +58,12 @@ void TestReportTexts::amounts_data() {
     QTest::newRow("one kopeck") << r(0.01) << QStringLiteral("0,01");
     QTest::newRow("three digits") << r(999.0) << QStringLiteral("999,00");
     QTest::newRow("carry into a group") << r(999.999) << QStringLiteral("1") + nb + QStringLiteral("000,00");
-    QTest::newRow("groups") << r(-1234567.5) << QStringLiteral("-1") + nb + QStringLiteral("234") + nb +
-                                                     QStringLiteral("567,50");
+    QTest::newRow("groups") << r(-1234567.5)
+                            << QStringLiteral("-1") + nb + QStringLiteral("234") + nb + QStringLiteral("567,50");
     QTest::newRow("whole, 15 digits") << r(562949953421312.0)
-                                      << QStringLiteral("562") + nb + QStringLiteral("949") + nb + QStringLiteral("953") +
-                                             nb + QStringLiteral("421") + nb + QStringLiteral("312,00");
+                                      << QStringLiteral("562") + nb + QStringLiteral("949") + nb +
+                                             QStringLiteral("953") + nb + QStringLiteral("421") + nb +
+                                             QStringLiteral("312,00");
     QTest::newRow("beyond 15 digits") << r(1.234567890123456e17) << FormatMoney(r(1.234567890123456e17).toLongDouble());
     QTest::newRow("largest") << fromBits(0xFF | kFraction) << FormatMoney(fromBits(0xFF | kFraction).toLongDouble());
     QTest::newRow("largest negative") << fromBits(0xFF | kFraction | kSign)

@@ -21,7 +21,9 @@ namespace {
 const QDate kToday(2026, 12, 18);
 const QString kInitial = QStringLiteral("Нач-пароль1");
 
-std::optional<QString> initial() { return kInitial; }
+std::optional<QString> initial() {
+    return kInitial;
+}
 
 QByteArray bytesOf(double v) {
     QByteArray b(8, Qt::Uninitialized);

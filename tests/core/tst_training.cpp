@@ -3,8 +3,8 @@
 #include "TestUtil.h"
 
 #include "ledger/Loading.h"
-#include "maintenance/TrainingDatabase.h"
 #include "ledger/ReferenceLists.h"
+#include "maintenance/TrainingDatabase.h"
 #include "reports/ReportTables.h"
 
 #include <QTemporaryDir>

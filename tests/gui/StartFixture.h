@@ -6,8 +6,8 @@
 #include "TypeText.h"
 
 #include "app/ProgramWindows.h"
-#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 #include "ledger/WebDeCoder.h"
 
 #include <QDir>

@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
@@ -38,10 +38,7 @@ private slots:
     void restoredWindowKeepsTheDateOfTheUse();
 
 private:
-    template <typename T>
-    T* child(const char* name) {
-        return m_calendar->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T> T* child(const char* name) { return m_calendar->findChild<T*>(QString::fromLatin1(name)); }
     // Runs the action inside the calendar's modal showing, then the showing ends however the action ends it.
     bool pickWith(const std::function<void()>& action);
 

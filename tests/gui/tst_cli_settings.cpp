@@ -4,10 +4,10 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
-#include "journal/Main.h"
 #include "app/ProgramWindows.h"
-#include "ledger/Session.h"
+#include "journal/Main.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 #include "ledger/WebDeCoder.h"
 
 #include <QDir>
@@ -82,9 +82,8 @@ private Q_SLOTS:
                                              << "Начальная дата отчетного периода меньше начала рабочего периода!";
         QTest::newRow("work shrunk under report") << QStringList{"--work", "01.04.26", "31.05.26"} << 1
                                                   << "Конечная дата отчетного периода больше конца рабочего периода!";
-        QTest::newRow("end before start")
-            << QStringList{"--work", "30.06.26", "01.04.26"} << 1
-            << "Начальная дата расчетного периода больше конечной!";
+        QTest::newRow("end before start") << QStringList{"--work", "30.06.26", "01.04.26"} << 1
+                                          << "Начальная дата расчетного периода больше конечной!";
         QTest::newRow("no date") << QStringList{"--report", "01.06.26", "31.06.26"} << 1 << "31.06.26";
         QTest::newRow("outside Windows-1251") << QStringList{"--data", "/srv/данные ✓"} << 1 << "Windows-1251";
         QTest::newRow("password not settable") << QStringList{"--password", "x"} << 2 << "--password";

@@ -1,7 +1,7 @@
 #include "journal/DebCredUnit.h"
+#include "ledger/FileLock.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
-#include "ledger/FileLock.h"
 #include "ledger/Work.h"
 
 #include "ScriptedDialogs.h"
@@ -190,19 +190,38 @@ void TestDebCred::refusals_data() {
     QTest::addColumn<QString>("analitDebet");
     QTest::addColumn<QString>("analitCredit");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no debit") << "" << "51" << "" << "" << tarvel::kNoDebetText;
-    QTest::newRow("no credit") << "60" << "" << "" << "" << tarvel::kNoCreditText;
-    QTest::newRow("neither: debit first") << "" << "" << "" << "" << tarvel::kNoDebetText;
-    QTest::newRow("debit not in chart") << "99" << "51" << "" << ""
-                                        << QStringLiteral("Счет 99 в справочнике счетов отсутствует!");
-    QTest::newRow("credit not in chart") << "60" << "52" << "" << ""
-                                         << QStringLiteral("Счет 52 в справочнике счетов отсутствует!");
-    QTest::newRow("debit checked before credit") << "98" << "99" << "" << ""
-                                                 << QStringLiteral("Счет 98 в справочнике счетов отсутствует!");
-    QTest::newRow("counterparty of debit") << "60" << "51" << "7" << ""
-                                           << QStringLiteral("Код 7 в справочнике контрагентов отсутствует!");
-    QTest::newRow("counterparty of credit") << "60" << "51" << "1" << "8"
-                                            << QStringLiteral("Код 8 в справочнике контрагентов отсутствует!");
+    QTest::newRow("no debit") << ""
+                              << "51"
+                              << ""
+                              << "" << tarvel::kNoDebetText;
+    QTest::newRow("no credit") << "60"
+                               << ""
+                               << ""
+                               << "" << tarvel::kNoCreditText;
+    QTest::newRow("neither: debit first") << ""
+                                          << ""
+                                          << ""
+                                          << "" << tarvel::kNoDebetText;
+    QTest::newRow("debit not in chart") << "99"
+                                        << "51"
+                                        << ""
+                                        << "" << QStringLiteral("Счет 99 в справочнике счетов отсутствует!");
+    QTest::newRow("credit not in chart") << "60"
+                                         << "52"
+                                         << ""
+                                         << "" << QStringLiteral("Счет 52 в справочнике счетов отсутствует!");
+    QTest::newRow("debit checked before credit") << "98"
+                                                 << "99"
+                                                 << ""
+                                                 << "" << QStringLiteral("Счет 98 в справочнике счетов отсутствует!");
+    QTest::newRow("counterparty of debit") << "60"
+                                           << "51"
+                                           << "7"
+                                           << "" << QStringLiteral("Код 7 в справочнике контрагентов отсутствует!");
+    QTest::newRow("counterparty of credit") << "60"
+                                            << "51"
+                                            << "1"
+                                            << "8" << QStringLiteral("Код 8 в справочнике контрагентов отсутствует!");
 }
 
 void TestDebCred::refusals() {
@@ -247,12 +266,17 @@ void TestDebCred::codeAbove65535IsRefusedEvenWhenListed_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     // The range the add dialogs give too: 0 is no account.
-    QTest::newRow("debit") << "edDebet" << "65536"
+    QTest::newRow("debit") << "edDebet"
+                           << "65536"
                            << QStringLiteral("Счет 65536 недопустим!\r\nНомер счета должен быть от 1 до 65535.");
-    QTest::newRow("credit") << "edCredit" << "70000" << tarvel::accountOutOfRangeText(QStringLiteral("70000"));
-    QTest::newRow("counterparty") << "edAnalitDebet" << "65536"
-                                  << QStringLiteral("Код 65536 недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
-    QTest::newRow("beyond 64 bits") << "edDebet" << "99999999999999999999999"
+    QTest::newRow("credit") << "edCredit"
+                            << "70000" << tarvel::accountOutOfRangeText(QStringLiteral("70000"));
+    QTest::newRow("counterparty") << "edAnalitDebet"
+                                  << "65536"
+                                  << QStringLiteral(
+                                         "Код 65536 недопустим!\r\nКод контрагента должен быть от 1 до 65535.");
+    QTest::newRow("beyond 64 bits") << "edDebet"
+                                    << "99999999999999999999999"
                                     << tarvel::accountOutOfRangeText(QStringLiteral("99999999999999999999999"));
 }
 
@@ -285,11 +309,16 @@ void TestDebCred::unreadableInputQuotesTheText_data() {
     QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty date") << "" << "1,00" << QStringLiteral("'  .  .  ' не является допустимой датой");
-    QTest::newRow("no such day") << "31.02.02" << "1,00" << QStringLiteral("'31.02.02' не является допустимой датой");
-    QTest::newRow("incomplete date") << "15.3" << "1,00" << QStringLiteral("'15.3 .  ' не является допустимой датой");
-    QTest::newRow("amount") << "15.03.02" << "1-2" << QStringLiteral("'1-2' не является допустимым числом");
-    QTest::newRow("empty amount") << "15.03.02" << "" << QStringLiteral("'' не является допустимым числом");
+    QTest::newRow("empty date") << ""
+                                << "1,00" << QStringLiteral("'  .  .  ' не является допустимой датой");
+    QTest::newRow("no such day") << "31.02.02"
+                                 << "1,00" << QStringLiteral("'31.02.02' не является допустимой датой");
+    QTest::newRow("incomplete date") << "15.3"
+                                     << "1,00" << QStringLiteral("'15.3 .  ' не является допустимой датой");
+    QTest::newRow("amount") << "15.03.02"
+                            << "1-2" << QStringLiteral("'1-2' не является допустимым числом");
+    QTest::newRow("empty amount") << "15.03.02"
+                                  << "" << QStringLiteral("'' не является допустимым числом");
 }
 
 void TestDebCred::unreadableInputQuotesTheText() {
@@ -339,11 +368,17 @@ void TestDebCred::newPostingIsStored() {
 }
 
 void TestDebCred::changeAppendsAndMarksTheEditedPosting() {
-    loadJournal({record({.date = QStringLiteral("01.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 100, .id = kId1}),
-                 record({.date = QStringLiteral("02.03.2002 09:00:00"), .debet = 51, .credit = 60, .sum = 1234.5,
-                         .analitCredit = 1, .id = kId2, .numDoc = QStringLiteral("Д-2"),
-                         .comment = QStringLiteral("Возврат")}),
-                 record({.date = QStringLiteral("03.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 0.5, .id = kId3})});
+    loadJournal(
+        {record({.date = QStringLiteral("01.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 100, .id = kId1}),
+         record({.date = QStringLiteral("02.03.2002 09:00:00"),
+                 .debet = 51,
+                 .credit = 60,
+                 .sum = 1234.5,
+                 .analitCredit = 1,
+                 .id = kId2,
+                 .numDoc = QStringLiteral("Д-2"),
+                 .comment = QStringLiteral("Возврат")}),
+         record({.date = QStringLiteral("03.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 0.5, .id = kId3})});
     m_window->changePosting(kId2);
     QVERIFY(m_window->isVisible());
     QVERIFY(m_session->EditMode);
@@ -428,13 +463,20 @@ void TestDebCred::rights_data() {
     QTest::addColumn<QString>("owner");
     QTest::addColumn<bool>("admin");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("same") << "Иванов" << "Иванов" << false << true;
-    QTest::newRow("cyrillic case") << "иВАНОВ" << "Иванов" << false << true;
-    QTest::newRow("cyrillic ё") << "ЁЖИК" << "ёжик" << false << true;
-    QTest::newRow("latin case") << "PETROV" << "petrov" << false << true;
-    QTest::newRow("other") << "Петров" << "Иванов" << false << false;
-    QTest::newRow("prefix") << "Иван" << "Иванов" << false << false;
-    QTest::newRow("administrator") << "Петров" << "Иванов" << true << true;
+    QTest::newRow("same") << "Иванов"
+                          << "Иванов" << false << true;
+    QTest::newRow("cyrillic case") << "иВАНОВ"
+                                   << "Иванов" << false << true;
+    QTest::newRow("cyrillic ё") << "ЁЖИК"
+                                << "ёжик" << false << true;
+    QTest::newRow("latin case") << "PETROV"
+                                << "petrov" << false << true;
+    QTest::newRow("other") << "Петров"
+                           << "Иванов" << false << false;
+    QTest::newRow("prefix") << "Иван"
+                            << "Иванов" << false << false;
+    QTest::newRow("administrator") << "Петров"
+                                   << "Иванов" << true << true;
 }
 
 void TestDebCred::rights() {
@@ -442,7 +484,8 @@ void TestDebCred::rights() {
     QFETCH(QString, owner);
     QFETCH(bool, admin);
     QFETCH(bool, allowed);
-    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1, .user = owner})});
+    loadJournal({record(
+        {.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1, .user = owner})});
     m_session->OperatorName = operatorName;
     m_session->AdminMode = admin;
 
@@ -479,8 +522,14 @@ void TestDebCred::deleteAsksAndMarks() {
 }
 
 void TestDebCred::afterChangeAndExitNewIsEmpty() {
-    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .analitDebet = 1,
-                         .id = kId1, .numDoc = QStringLiteral("N1"), .comment = QStringLiteral("К")})});
+    loadJournal({record({.date = QStringLiteral("01.03.2002"),
+                         .debet = 60,
+                         .credit = 51,
+                         .sum = 5,
+                         .analitDebet = 1,
+                         .id = kId1,
+                         .numDoc = QStringLiteral("N1"),
+                         .comment = QStringLiteral("К")})});
     m_window->changePosting(kId1);
     QCOMPARE(edit("edDebet")->text(), QStringLiteral("60"));
     button("BitBtn2")->click();
@@ -549,8 +598,8 @@ void TestDebCred::failedWriteKeepsTheWindow() {
     QVERIFY(m_window->isVisible());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_session->JournalList.count(), 0);
-    const QStringList texts = {edit("meData")->text(), edit("edNumDoc")->text(), edit("edDebet")->text(),
-                               edit("edCredit")->text(), edit("edSum")->text(), edit("edComment")->text()};
+    const QStringList texts = {edit("meData")->text(),   edit("edNumDoc")->text(), edit("edDebet")->text(),
+                               edit("edCredit")->text(), edit("edSum")->text(),    edit("edComment")->text()};
     QCOMPARE(texts, (QStringList{"15.03.02", "ПКО-17", "60", "51", "12,50", "Оплата счета"}));
 
     m_dialogs->clear();
@@ -572,7 +621,8 @@ void TestDebCred::failedMarkOfAChange() {
     loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
     m_session->EditMode = true;
     m_session->EditedID = kId1;
-    TJournalRecord changed = record({.date = QStringLiteral("01.03.2002 10:30:00"), .debet = 60, .credit = 51, .sum = 7});
+    TJournalRecord changed =
+        record({.date = QStringLiteral("01.03.2002 10:30:00"), .debet = 60, .credit = 51, .sum = 7});
 
     // Another instance takes the journal between the append and the mark; the user gives up waiting.
     tarvel::JournalWriter writer = tarvel::JournalWriter::real();

@@ -2,13 +2,13 @@
 // posting by its ID, the double-click and the return to the journal view.
 #include "StartFixture.h"
 
-#include "widgets/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "ledger/Money.h"
 #include "ledger/Work.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -75,20 +75,36 @@ private slots:
     }
 
     void periodBoundsAndSkippedRecords() {
-        TJournalRecord carry = record({.date = QStringLiteral("05.03.2024"), .debet = 80, .credit = 84, .sum = 9,
-                                       .id = QStringLiteral("carry"), .user = QStringLiteral("±")});
+        TJournalRecord carry = record({.date = QStringLiteral("05.03.2024"),
+                                       .debet = 80,
+                                       .credit = 84,
+                                       .sum = 9,
+                                       .id = QStringLiteral("carry"),
+                                       .user = QStringLiteral("±")});
         TJournalRecord deletedCarry = carry;
         deletedCarry.IfDel = 1;
         deletedCarry.ID.setText(QStringLiteral("carry-del"));
         start({
-            record({.date = QStringLiteral("29.02.2024 23:59:59"), .debet = 50, .credit = 51, .sum = 1,
+            record({.date = QStringLiteral("29.02.2024 23:59:59"),
+                    .debet = 50,
+                    .credit = 51,
+                    .sum = 1,
                     .id = QStringLiteral("before")}),
-            record({.date = QStringLiteral("01.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+            record({.date = QStringLiteral("01.03.2024"),
+                    .debet = 50,
+                    .credit = 51,
+                    .sum = 1,
                     .id = QStringLiteral("first")}),
             carry,
-            record({.date = QStringLiteral("31.03.2024 23:59:59"), .debet = 50, .credit = 51, .sum = 1,
+            record({.date = QStringLiteral("31.03.2024 23:59:59"),
+                    .debet = 50,
+                    .credit = 51,
+                    .sum = 1,
                     .id = QStringLiteral("lastday")}),
-            record({.date = QStringLiteral("01.04.2024"), .debet = 50, .credit = 51, .sum = 1,
+            record({.date = QStringLiteral("01.04.2024"),
+                    .debet = 50,
+                    .credit = 51,
+                    .sum = 1,
                     .id = QStringLiteral("dayafter")}),
         });
         QCOMPARE(ids(), QStringList({"first", "lastday", ""}));
@@ -97,8 +113,12 @@ private slots:
         tarvel::FreeJournalList(f->session.JournalList);
         f->session.JournalList.append(carry);
         f->session.JournalList.append(deletedCarry);
-        TJournalRecord gone = record({.date = QStringLiteral("06.03.2024"), .debet = 50, .credit = 51, .sum = 2,
-                                      .id = QStringLiteral("gone"), .deleted = true});
+        TJournalRecord gone = record({.date = QStringLiteral("06.03.2024"),
+                                      .debet = 50,
+                                      .credit = 51,
+                                      .sum = 2,
+                                      .id = QStringLiteral("gone"),
+                                      .deleted = true});
         f->session.JournalList.append(gone);
         main().FillJournalGrid(false);
         QCOMPARE(ids(), QStringList({""}));
@@ -107,16 +127,26 @@ private slots:
     }
 
     void cellTexts() {
-        start({record({.date = QStringLiteral("10.03.2024 14:30:00"), .debet = 50, .credit = 51,
-                       .sum = 1234567.5, .analitDebet = 0, .analitCredit = 17, .id = QStringLiteral("{X-1}"),
-                       .user = QStringLiteral("Петров"), .numDoc = QStringLiteral("ПКО-12"),
+        start({record({.date = QStringLiteral("10.03.2024 14:30:00"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 1234567.5,
+                       .analitDebet = 0,
+                       .analitCredit = 17,
+                       .id = QStringLiteral("{X-1}"),
+                       .user = QStringLiteral("Петров"),
+                       .numDoc = QStringLiteral("ПКО-12"),
                        .comment = QStringLiteral("Взнос в кассу")}),
-               record({.date = QStringLiteral("11.03.2024"), .debet = 60, .credit = 50, .sum = -0.75,
-                       .analitDebet = 3, .analitCredit = 0})});
+               record({.date = QStringLiteral("11.03.2024"),
+                       .debet = 60,
+                       .credit = 50,
+                       .sum = -0.75,
+                       .analitDebet = 3,
+                       .analitCredit = 0})});
         QCOMPARE(model().rowCount(), 3);
         const QString group = QLocale().groupSeparator();
-        const QStringList expected{"10.03.24", "ПКО-12", "50", "51", "1" + group + "234" + group + "567,50",
-                                   "Взнос в кассу", "", "17", "Петров", "{X-1}"};
+        const QStringList expected{"10.03.24",      "ПКО-12", "50", "51",     "1" + group + "234" + group + "567,50",
+                                   "Взнос в кассу", "",       "17", "Петров", "{X-1}"};
         for (int c = 0; c < 10; ++c)
             QCOMPARE(cell(0, c), expected[c]);
         QCOMPARE(cell(1, JournalGridModel::ColAnalitDebet), QStringLiteral("3"));
@@ -132,11 +162,19 @@ private slots:
 
     // The widths are scaled to the font: amounts of a billion, five-digit codes and names of 15 letters fit.
     void widestTextsFitTheirColumns() {
-        start({record({.date = QStringLiteral("28.03.2024"), .debet = 65535, .credit = 65535,
-                       .sum = -1234567890.99, .analitDebet = 65535, .analitCredit = 65535,
+        start({record({.date = QStringLiteral("28.03.2024"),
+                       .debet = 65535,
+                       .credit = 65535,
+                       .sum = -1234567890.99,
+                       .analitDebet = 65535,
+                       .analitCredit = 65535,
                        .user = QStringLiteral("Константинопол")}),
-               record({.date = QStringLiteral("29.03.2024"), .debet = 1, .credit = 2, .sum = 1,
-                       .user = QStringLiteral("Кузнецова-Южная"), .numDoc = QStringLiteral("12345678901234567890")})});
+               record({.date = QStringLiteral("29.03.2024"),
+                       .debet = 1,
+                       .credit = 2,
+                       .sum = 1,
+                       .user = QStringLiteral("Кузнецова-Южная"),
+                       .numDoc = QStringLiteral("12345678901234567890")})});
         showWindow(QSize(1000, 600));
         const QFontMetrics fm(grid()->font());
         const int margin = grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid()) + 1;
@@ -199,11 +237,20 @@ private slots:
     }
 
     void showJournalRow() {
-        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+        start({record({.date = QStringLiteral("10.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 1,
                        .id = QStringLiteral("{A}")}),
-               record({.date = QStringLiteral("11.03.2024"), .debet = 50, .credit = 51, .sum = 2,
+               record({.date = QStringLiteral("11.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 2,
                        .id = QStringLiteral("{B}")}),
-               record({.date = QStringLiteral("12.04.2024"), .debet = 50, .credit = 51, .sum = 3,
+               record({.date = QStringLiteral("12.04.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 3,
                        .id = QStringLiteral("{later}")})});
         showWindow(QSize(900, 500));
         grid()->setCurrentIndex(model().index(0, 4));
@@ -211,8 +258,8 @@ private slots:
         main().ShowJournalRow(QStringLiteral("{B}"));
         QCOMPARE(grid()->currentIndex(), model().index(1, 0));
 
-        for (const QString& id : {QStringLiteral("{none}"), QStringLiteral("{later}"), QString(),
-                                  QStringLiteral("{b}"), QStringLiteral("{B} ")}) {
+        for (const QString& id : {QStringLiteral("{none}"), QStringLiteral("{later}"), QString(), QStringLiteral("{b}"),
+                                  QStringLiteral("{B} ")}) {
             grid()->setCurrentIndex(model().index(0, 4));
             main().ShowJournalRow(id);
             QCOMPARE(grid()->currentIndex(), model().index(0, 4));
@@ -220,8 +267,8 @@ private slots:
     }
 
     void showJournalRowShowsHiddenWindow() {
-        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
-                       .id = QStringLiteral("{A}")})});
+        start({record(
+            {.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1, .id = QStringLiteral("{A}")})});
         QVERIFY(!main().isVisible());
         main().ShowJournalRow(QStringLiteral("{unknown}"));
         QVERIFY(!main().isVisible());
@@ -236,15 +283,24 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("analit");
         QTest::addColumn<bool>("edit");
-        QTest::newRow("debet") << 0 << 2 << "50" << "" << false;
-        QTest::newRow("credit") << 0 << 3 << "51" << "" << false;
-        QTest::newRow("НаимДТ") << 0 << 6 << "" << "7" << false;
-        QTest::newRow("empty НаимКТ") << 0 << 7 << "" << "" << false;
-        QTest::newRow("date") << 0 << 0 << "" << "" << true;
-        QTest::newRow("date of the empty row") << 1 << 0 << "" << "" << true;
-        QTest::newRow("account of the empty row") << 1 << 2 << "" << "" << false;
-        QTest::newRow("amount") << 0 << 4 << "" << "" << false;
-        QTest::newRow("comment") << 0 << 5 << "" << "" << false;
+        QTest::newRow("debet") << 0 << 2 << "50"
+                               << "" << false;
+        QTest::newRow("credit") << 0 << 3 << "51"
+                                << "" << false;
+        QTest::newRow("НаимДТ") << 0 << 6 << ""
+                                << "7" << false;
+        QTest::newRow("empty НаимКТ") << 0 << 7 << ""
+                                      << "" << false;
+        QTest::newRow("date") << 0 << 0 << ""
+                              << "" << true;
+        QTest::newRow("date of the empty row") << 1 << 0 << ""
+                                               << "" << true;
+        QTest::newRow("account of the empty row") << 1 << 2 << ""
+                                                  << "" << false;
+        QTest::newRow("amount") << 0 << 4 << ""
+                                << "" << false;
+        QTest::newRow("comment") << 0 << 5 << ""
+                                 << "" << false;
     }
     void doubleClick() {
         QFETCH(int, row);
@@ -252,8 +308,12 @@ private slots:
         QFETCH(QString, account);
         QFETCH(QString, analit);
         QFETCH(bool, edit);
-        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
-                       .analitDebet = 7, .comment = QStringLiteral("x")})});
+        start({record({.date = QStringLiteral("10.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 1,
+                       .analitDebet = 7,
+                       .comment = QStringLiteral("x")})});
         showWindow(QSize(900, 500));
         QSignalSpy accounts(&main(), &TfmMain::planCountRequested);
         QSignalSpy analits(&main(), &TfmMain::analitPlanRequested);
@@ -273,8 +333,8 @@ private slots:
     }
 
     void backToJournalReloads() {
-        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
-                       .id = QStringLiteral("{A}")})});
+        start({record(
+            {.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1, .id = QStringLiteral("{A}")})});
         auto* caption = main().findChild<QLabel*>(QStringLiteral("lbCaption"));
         QCOMPARE(caption->text(), QStringLiteral("Журнал операций"));
         // As the deleted-records view leaves it.
@@ -282,9 +342,15 @@ private slots:
         main().menu().mmMain->setEnabled(true);
         main().menu().mmNewItem->setEnabled(false);
         main().menu().mmSyntReport->setEnabled(false);
-        f->writeJournal({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1,
+        f->writeJournal({record({.date = QStringLiteral("10.03.2024"),
+                                 .debet = 50,
+                                 .credit = 51,
+                                 .sum = 1,
                                  .id = QStringLiteral("{A}")}),
-                         record({.date = QStringLiteral("12.03.2024"), .debet = 50, .credit = 51, .sum = 2,
+                         record({.date = QStringLiteral("12.03.2024"),
+                                 .debet = 50,
+                                 .credit = 51,
+                                 .sum = 2,
                                  .id = QStringLiteral("{B}")})});
         main().menu().mmMain->trigger();
         QCOMPARE(ids(), QStringList({"{A}", "{B}", ""}));

@@ -2,12 +2,12 @@
 #include "StartFixture.h"
 
 #include "journal/AdminLoggedUnit.h"
-#include "widgets/ColumnWidths.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "ledger/PostingRules.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QAction>
 #include <QLabel>
@@ -32,8 +32,7 @@ private:
     TfmMain& main() { return f->windows->main(); }
     TfmLogging& logging() { return main().logging(); }
     TfmAdminLogged& admin() { return f->windows->adminLogged(); }
-    template <class T>
-    T* in(QWidget& w, const char* name) {
+    template <class T> T* in(QWidget& w, const char* name) {
         T* child = w.findChild<T*>(QString::fromLatin1(name));
         [&] { QVERIFY2(child, name); }();
         return child;
@@ -42,8 +41,12 @@ private:
     void startWithPeriod(const QString& today = QStringLiteral("15.03.2024")) {
         f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
                          QStringLiteral("31.03.2024"), m_verifier);
-        f->writeJournal({testutil::record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51,
-                                           .sum = 10, .id = QStringLiteral("A1"), .user = QStringLiteral("Петров")})});
+        f->writeJournal({testutil::record({.date = QStringLiteral("10.03.2024"),
+                                           .debet = 50,
+                                           .credit = 51,
+                                           .sum = 10,
+                                           .id = QStringLiteral("A1"),
+                                           .user = QStringLiteral("Петров")})});
         f->setToday(today);
         f->start();
     }

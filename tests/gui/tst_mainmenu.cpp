@@ -52,8 +52,8 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("enabled");
         const auto row = [](const char* name, const char* caption, const char* menu, bool visible, bool enabled) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption)
-                                << QString::fromLatin1(menu) << visible << enabled;
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << QString::fromLatin1(menu)
+                                << visible << enabled;
         };
         // Commands of windows not built yet are present and disabled; the others are wired.
         row("mmCreateData", "Создать базу", "mmFile", true, true);
@@ -129,19 +129,17 @@ private slots:
     void order_data() {
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("Файл") << "mmFile"
-                              << QStringList{"mmCreateData", "mmOpenData", "mmSaveDataAs", "-", "mmPrint", "-",
-                                             "mmClose"};
-        QTest::newRow("Проводки") << "mmItem"
-                                  << QStringList{"mmMain", "-", "mmNewItem", "mmEditItem", "mmDeleteItem"};
+        QTest::newRow("Файл") << "mmFile" << QStringList{"mmCreateData", "mmOpenData", "mmSaveDataAs", "-",
+                                                         "mmPrint",      "-",          "mmClose"};
+        QTest::newRow("Проводки") << "mmItem" << QStringList{"mmMain", "-", "mmNewItem", "mmEditItem", "mmDeleteItem"};
         QTest::newRow("Отчеты") << "mmReport"
                                 << QStringList{"mmMainDCJournal", "mmSyntReport", "mmScrollReport", "mmAnalitReport",
                                                "mmSyntCorresp"};
         QTest::newRow("Настройка") << "mmSetup" << QStringList{"mmPeriod", "-", "mmPlanCount", "mmAnalitPlanCount"};
         QTest::newRow("Сервис") << "mmService" << QStringList{"mmCalculator", "N7", "-", "mmArchive", "mmData"};
         QTest::newRow("База") << "mmData"
-                              << QStringList{"mmDeletedItems", "mmClearData", "-", "mmClosePeriod", "-",
-                                             "mmDirectAccess", "-", "mmPassword"};
+                              << QStringList{"mmDeletedItems", "mmClearData", "-",         "mmClosePeriod", "-",
+                                             "mmDirectAccess", "-",           "mmPassword"};
         QTest::newRow("Помощь") << "mmHelp" << QStringList{"mmHelpContents", "mmAbout"};
         QTest::newRow("pop-up") << "PopupMenu1" << QStringList{"ppmNew", "ppmEdit", "ppmDelete"};
     }

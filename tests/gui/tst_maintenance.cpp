@@ -42,7 +42,8 @@ private:
         f->writeJournal(records);
         testutil::writeFile(data() + QStringLiteral("PlanCount.bin"),
                             testutil::listBytes({QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк")}));
-        testutil::writeFile(data() + QStringLiteral("AnalitPlan.bin"), testutil::listBytes({QStringLiteral("1 = Иванов")}));
+        testutil::writeFile(data() + QStringLiteral("AnalitPlan.bin"),
+                            testutil::listBytes({QStringLiteral("1 = Иванов")}));
         f->start();
         f->session.AdminMode = true;
         f->session.OperatorName = QStringLiteral("Админ");
@@ -102,9 +103,15 @@ private slots:
     }
 
     void closingDialogue() {
-        const TJournalRecord march = record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 100,
+        const TJournalRecord march = record({.date = QStringLiteral("10.03.2024"),
+                                             .debet = 50,
+                                             .credit = 51,
+                                             .sum = 100,
                                              .id = QStringLiteral("{MARCH}")});
-        const TJournalRecord april = record({.date = QStringLiteral("10.04.2024"), .debet = 51, .credit = 50, .sum = 40,
+        const TJournalRecord april = record({.date = QStringLiteral("10.04.2024"),
+                                             .debet = 51,
+                                             .credit = 50,
+                                             .sum = 40,
                                              .id = QStringLiteral("{APRIL}")});
         start({march, april});
         QCOMPARE(shownIds(), QStringList{QStringLiteral("{MARCH}")});
@@ -125,10 +132,11 @@ private slots:
         menu().mmClosePeriod->trigger();
 
         QVERIFY(startLocked);
-        QCOMPARE(f->dialogs.texts(),
-                 QStringList({QStringLiteral("Настройте конечную дату закрываемого периода!"),
-                              QStringLiteral("Закрыть отчетный период по 31.03.24 включительно?"),
-                              QStringLiteral("Период c 01.01.24 по 31.03.24 закрыт!\r\nСмените даты отчетного периода!")}));
+        QCOMPARE(
+            f->dialogs.texts(),
+            QStringList({QStringLiteral("Настройте конечную дату закрываемого периода!"),
+                         QStringLiteral("Закрыть отчетный период по 31.03.24 включительно?"),
+                         QStringLiteral("Период c 01.01.24 по 31.03.24 закрыт!\r\nСмените даты отчетного периода!")}));
         QCOMPARE(f->dialogs.entries.at(2).caption, QStringLiteral("OK!"));
         QCOMPARE(f->dialogs.entries.at(2).kind, Kind::Information);
 
@@ -165,8 +173,9 @@ private slots:
             QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
         whenShown(QStringLiteral("fmClosedPeriodNumDoc"), [numberGiven](QWidget* w) {
-            QTest::mouseClick(w->findChild<QPushButton*>(numberGiven ? QStringLiteral("bbOK") : QStringLiteral("bbExit")),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                w->findChild<QPushButton*>(numberGiven ? QStringLiteral("bbOK") : QStringLiteral("bbExit")),
+                Qt::LeftButton);
         });
         f->dialogs.answers = {false};
         menu().mmClosePeriod->trigger();
@@ -190,25 +199,44 @@ private slots:
         QCOMPARE(f->dialogs.entries.size(), 3);
         const ScriptedDialogs::Entry& told = f->dialogs.entries.at(2);
         QCOMPARE(told.kind, Kind::Error);
-        QVERIFY2(told.text.startsWith(QStringLiteral("Не удается создать папку ") + data() + QStringLiteral("Closed/: ")),
-                 qPrintable(told.text));
+        QVERIFY2(
+            told.text.startsWith(QStringLiteral("Не удается создать папку ") + data() + QStringLiteral("Closed/: ")),
+            qPrintable(told.text));
         QVERIFY(told.text.endsWith(QStringLiteral("\r\nПериод не закрыт, журнал не изменен.")));
         QCOMPARE(testutil::readFile(journal()), before);
     }
 
     void registerAndBack() {
-        TJournalRecord carried = record({.date = QStringLiteral("05.03.2024"), .debet = 50, .sum = 1,
-                                         .id = QStringLiteral("{CARRIED}"), .user = QStringLiteral("±"), .deleted = true});
-        start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 3, .id = QStringLiteral("{LIVE}")}),
-               record({.date = QStringLiteral("09.03.2024"), .debet = 50, .credit = 51, .sum = 2, .id = QStringLiteral("{MARKED}"), .deleted = true}),
-               record({.date = QStringLiteral("09.02.2024"), .debet = 50, .credit = 51, .sum = 1, .id = QStringLiteral("{FEBRUARY}"), .deleted = true}),
+        TJournalRecord carried = record({.date = QStringLiteral("05.03.2024"),
+                                         .debet = 50,
+                                         .sum = 1,
+                                         .id = QStringLiteral("{CARRIED}"),
+                                         .user = QStringLiteral("±"),
+                                         .deleted = true});
+        start({record({.date = QStringLiteral("10.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 3,
+                       .id = QStringLiteral("{LIVE}")}),
+               record({.date = QStringLiteral("09.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 2,
+                       .id = QStringLiteral("{MARKED}"),
+                       .deleted = true}),
+               record({.date = QStringLiteral("09.02.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 1,
+                       .id = QStringLiteral("{FEBRUARY}"),
+                       .deleted = true}),
                carried});
         MainMenu& m = menu();
         const bool scrollReport = m.mmScrollReport->isEnabled();
-        const QList<QAction*> offInRegister{m.ppmNew, m.ppmEdit, m.ppmDelete, m.mmNewItem, m.mmEditItem, m.mmDeleteItem,
-                                           m.mmArchive, m.mmData->menuAction(), m.mmPassword, m.mmMainDCJournal,
-                                           m.mmSyntReport, m.mmAnalitReport, m.mmSyntCorresp, m.mmOpenData,
-                                           m.mmCreateData, m.mmSaveDataAs};
+        const QList<QAction*> offInRegister{m.ppmNew,        m.ppmEdit,         m.ppmDelete,    m.mmNewItem,
+                                            m.mmEditItem,    m.mmDeleteItem,    m.mmArchive,    m.mmData->menuAction(),
+                                            m.mmPassword,    m.mmMainDCJournal, m.mmSyntReport, m.mmAnalitReport,
+                                            m.mmSyntCorresp, m.mmOpenData,      m.mmCreateData, m.mmSaveDataAs};
         QHash<QAction*, bool> before;
         for (QAction* a : offInRegister)
             before[a] = a->isEnabled();
@@ -234,7 +262,8 @@ private slots:
 
     void purge() {
         const TJournalRecord live = record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 3});
-        start({record({.date = QStringLiteral("09.03.2024"), .debet = 50, .credit = 51, .sum = 2, .deleted = true}), live});
+        start({record({.date = QStringLiteral("09.03.2024"), .debet = 50, .credit = 51, .sum = 2, .deleted = true}),
+               live});
         menu().mmClearData->trigger();
         QCOMPARE(f->dialogs.texts(), QStringList({QStringLiteral("Очистить базу от удаленных и измененных проводок?"),
                                                   QStringLiteral("База данных очищена!")}));
@@ -285,9 +314,11 @@ private slots:
         start({});
         const QString dir = f->dir.path() + QStringLiteral("/other/");
         QDir().mkpath(dir);
-        testutil::writeJournal(dir + QStringLiteral("Old.zelt"),
-                               {record({.date = QStringLiteral("11.03.2024"), .debet = 50, .credit = 51, .sum = 3,
-                                        .id = QStringLiteral("{OLD}")})});
+        testutil::writeJournal(dir + QStringLiteral("Old.zelt"), {record({.date = QStringLiteral("11.03.2024"),
+                                                                          .debet = 50,
+                                                                          .credit = 51,
+                                                                          .sum = 3,
+                                                                          .id = QStringLiteral("{OLD}")})});
         QVERIFY(f->windows->databaseCommands().OpenDialog1->nameFilters().size() == 2);
         choosePath(QStringLiteral("OpenDialog1"), dir + QStringLiteral("Old.zelt"));
         menu().mmOpenData->trigger();
@@ -340,7 +371,8 @@ private slots:
         QFile::remove(data() + QStringLiteral("PlanCount.bin"));
         menu().mmArchive->trigger();
         QCOMPARE(f->dialogs.entries.size(), 3);
-        QVERIFY(f->dialogs.entries.at(1).text.startsWith(QStringLiteral("Невозможно создать архивную копию плана счетов!\r\n")));
+        QVERIFY(f->dialogs.entries.at(1).text.startsWith(
+            QStringLiteral("Невозможно создать архивную копию плана счетов!\r\n")));
         QCOMPARE(f->dialogs.entries.at(2).text, QStringLiteral("База данных создана не полностью!"));
         for (int i : {1, 2}) {
             QCOMPARE(f->dialogs.entries.at(i).kind, Kind::Error);

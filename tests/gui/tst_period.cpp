@@ -1,7 +1,7 @@
 #include "journal/CalendarUnit.h"
 #include "journal/PeriodUnit.h"
-#include "ledger/Session.h"
 #include "ledger/RegistryUnit.h"
+#include "ledger/Session.h"
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
@@ -134,26 +134,31 @@ void TestPeriod::refusals_data() {
     QTest::newRow("working end before start")
         << QStringList{"01.06.02", "01.01.02", "01.03.02", "31.03.02"}
         << QStringLiteral("Начальная дата расчетного периода больше конечной!\r\nПравильно настройте рабочий период!")
-        << "meStartData" << "01.01.02";
+        << "meStartData"
+        << "01.01.02";
     QTest::newRow("reporting start before working start")
         << QStringList{"01.01.02", "31.12.02", "31.12.01", "31.03.02"}
         << QStringLiteral("Начальная дата отчетного периода меньше начала рабочего периода!\r\n"
                           "Правильно настройте отчетный период!")
-        << "meShowingStart" << "01.01.02";
+        << "meShowingStart"
+        << "01.01.02";
     QTest::newRow("reporting end after working end")
         << QStringList{"01.01.02", "31.12.02", "01.03.02", "01.01.03"}
         << QStringLiteral("Конечная дата отчетного периода больше конца рабочего периода!\r\n"
                           "Правильно настройте отчетный период!")
-        << "meShowingEnd" << "31.12.02";
+        << "meShowingEnd"
+        << "31.12.02";
     QTest::newRow("reporting end before its start")
         << QStringList{"01.01.02", "31.12.02", "05.03.02", "01.03.02"}
         << QStringLiteral("Конечная дата отчетного периода меньше начальной!\r\nПравильно настройте отчетный период!")
-        << "meShowingEnd" << "05.03.02";
+        << "meShowingEnd"
+        << "05.03.02";
     // The first failing check speaks; the later ones wait for the next OK.
     QTest::newRow("working check first")
         << QStringList{"01.06.02", "01.01.02", "05.03.02", "01.03.02"}
         << QStringLiteral("Начальная дата расчетного периода больше конечной!\r\nПравильно настройте рабочий период!")
-        << "meStartData" << "01.01.02";
+        << "meStartData"
+        << "01.01.02";
 }
 
 void TestPeriod::refusals() {
@@ -184,9 +189,9 @@ void TestPeriod::accepted_data() {
     QTest::newRow("one day everywhere") << QStringList{"15.03.02", "15.03.02", "15.03.02", "15.03.02"}
                                         << QStringList{"15.03.2002", "15.03.2002 23:59:59", "15.03.2002",
                                                        "15.03.2002 23:59:59"};
-    QTest::newRow("reporting equals working") << QStringList{"01.02.02", "28.02.02", "01.02.02", "28.02.02"}
-                                              << QStringList{"01.02.2002", "28.02.2002 23:59:59", "01.02.2002",
-                                                             "28.02.2002 23:59:59"};
+    QTest::newRow("reporting equals working")
+        << QStringList{"01.02.02", "28.02.02", "01.02.02", "28.02.02"}
+        << QStringList{"01.02.2002", "28.02.2002 23:59:59", "01.02.2002", "28.02.2002 23:59:59"};
 }
 
 void TestPeriod::accepted() {
@@ -223,9 +228,12 @@ void TestPeriod::unreadableDate_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "meShowingEnd" << "" << QStringLiteral("'  .  .  ' не является допустимой датой");
-    QTest::newRow("incomplete") << "meStartData" << "01.0" << QStringLiteral("'01.0 .  ' не является допустимой датой");
-    QTest::newRow("no such day") << "meEndData" << "30.02.02" << QStringLiteral("'30.02.02' не является допустимой датой");
+    QTest::newRow("empty") << "meShowingEnd"
+                           << "" << QStringLiteral("'  .  .  ' не является допустимой датой");
+    QTest::newRow("incomplete") << "meStartData"
+                                << "01.0" << QStringLiteral("'01.0 .  ' не является допустимой датой");
+    QTest::newRow("no such day") << "meEndData"
+                                 << "30.02.02" << QStringLiteral("'30.02.02' не является допустимой датой");
 }
 
 void TestPeriod::unreadableDate() {
@@ -314,8 +322,8 @@ void TestPeriod::workingPeriodForAdministratorOnly() {
         m_calendar->reject();
     });
     button("sbEndData")->click();
-    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral(
-                                     "Настройка рабочего периода возможна\r\nтолько в режиме администрирования!")});
+    QCOMPARE(m_dialogs->texts(),
+             QStringList{QStringLiteral("Настройка рабочего периода возможна\r\nтолько в режиме администрирования!")});
     QCoreApplication::processEvents();
     QVERIFY(!calendarShown);
     QCOMPARE(edit("meEndData")->text(), QStringLiteral("31.12.02"));

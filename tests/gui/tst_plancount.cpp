@@ -1,5 +1,5 @@
-#include "ledger/Session.h"
 #include "ledger/Loading.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"

@@ -5,7 +5,6 @@
 
 #include "journal/AdminLoggedUnit.h"
 #include "journal/CalendarUnit.h"
-#include "widgets/ColumnWidths.h"
 #include "journal/DebCredUnit.h"
 #include "journal/JournalGridModel.h"
 #include "journal/LoggingUnit.h"
@@ -19,6 +18,7 @@
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
+#include "widgets/ColumnWidths.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -2,7 +2,6 @@
 // report and out of it, the period label, the drill-down and copying a range of cells.
 #include "ReportFixture.h"
 
-#include "widgets/GridClipboard.h"
 #include "journal/JournalGridModel.h"
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
@@ -18,6 +17,7 @@
 #include "reports/ReportUnit.h"
 #include "reports/SCorrespUnit.h"
 #include "reports/ScrollReportUnit.h"
+#include "widgets/GridClipboard.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 
-void ScriptedDialogs::information(const QString& text) { entries.append({Information, text}); }
+void ScriptedDialogs::information(const QString& text) {
+    entries.append({Information, text});
+}
 
 bool ScriptedDialogs::question(const QString& text) {
     entries.append({Question, text});
@@ -9,13 +11,17 @@ bool ScriptedDialogs::question(const QString& text) {
     return answers.isEmpty() ? true : answers.takeFirst();
 }
 
-void ScriptedDialogs::error(const QString& text) { entries.append({Error, text}); }
+void ScriptedDialogs::error(const QString& text) {
+    entries.append({Error, text});
+}
 
 void ScriptedDialogs::information(const QString& caption, const QString& text) {
     entries.append({Information, text, caption});
 }
 
-void ScriptedDialogs::error(const QString& caption, const QString& text) { entries.append({Error, text, caption}); }
+void ScriptedDialogs::error(const QString& caption, const QString& text) {
+    entries.append({Error, text, caption});
+}
 
 QStringList ScriptedDialogs::texts() const {
     QStringList t;

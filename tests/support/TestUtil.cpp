@@ -10,11 +10,13 @@
 
 namespace testutil {
 
-void useRussianLocale() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+void useRussianLocale() {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
 
 TDateTime dt(const QString& text) {
     const QDateTime d = QDateTime::fromString(text, text.size() > 10 ? QStringLiteral("dd.MM.yyyy hh:mm:ss")
-                                                                      : QStringLiteral("dd.MM.yyyy"));
+                                                                     : QStringLiteral("dd.MM.yyyy"));
     Q_ASSERT(d.isValid());
     return tarvel::toDateTime(d);
 }
@@ -35,7 +37,9 @@ TJournalRecord record(const Posting& p) {
     return r;
 }
 
-QByteArray recordBytes(const TJournalRecord& r) { return QByteArray(reinterpret_cast<const char*>(&r), sizeof r); }
+QByteArray recordBytes(const TJournalRecord& r) {
+    return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
+}
 
 void writeJournal(const QString& path, const QList<TJournalRecord>& records) {
     QByteArray b;
