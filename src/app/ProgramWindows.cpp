@@ -203,19 +203,26 @@ void ProgramWindows::connectReferences() {
     MainMenu& menu = main->menu();
 
     // Where a pick goes, by PickTarget.
-    chart->pickTargets().add(1, [post](const QString& number) { post->putAccount(1, number); });
-    chart->pickTargets().add(2, [post](const QString& number) { post->putAccount(2, number); });
-    analit->pickTargets().add(1, [post](const QString& code) { post->putAnalit(1, code); });
-    analit->pickTargets().add(2, [post](const QString& code) { post->putAnalit(2, code); });
+    chart->pickTargets().add(tarvel::PickTarget::PostingDebet, [post](const QString& number) {
+        post->putAccount(tarvel::PickTarget::PostingDebet, number);
+    });
+    chart->pickTargets().add(tarvel::PickTarget::PostingCredit, [post](const QString& number) {
+        post->putAccount(tarvel::PickTarget::PostingCredit, number);
+    });
+    analit->pickTargets().add(tarvel::PickTarget::PostingDebet,
+                              [post](const QString& code) { post->putAnalit(tarvel::PickTarget::PostingDebet, code); });
+    analit->pickTargets().add(tarvel::PickTarget::PostingCredit, [post](const QString& code) {
+        post->putAnalit(tarvel::PickTarget::PostingCredit, code);
+    });
 
     // The chart is modal: the focus goes to the edit once it is closed, picked or not. The counterparty
     // window is not: the edit gets the focus at once and the window stays in front until a pick.
-    QObject::connect(post, &TfmDoDebCred::accountPickRequested, chart, [chart, post](int target) {
+    QObject::connect(post, &TfmDoDebCred::accountPickRequested, chart, [chart, post](tarvel::PickTarget target) {
         belongTo(chart, post);
         chart->showModal();
         post->focusAccount(target);
     });
-    QObject::connect(post, &TfmDoDebCred::analitPickRequested, analit, [analit, post](int target) {
+    QObject::connect(post, &TfmDoDebCred::analitPickRequested, analit, [analit, post](tarvel::PickTarget target) {
         belongTo(analit, post);
         analit->showBeside();
         post->focusAnalit(target);

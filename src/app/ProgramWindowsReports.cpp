@@ -53,11 +53,11 @@ void ProgramWindows::connectReports() {
     });
     menu.wire(menu.mmSyntReport, [this, sortJournal, planItem] {
         sortJournal();
-        m_session.AccountReportKind = 2;
+        m_session.AccountReportKind = tarvel::AccountReportKind::Statement;
         planItem->showDialog();
     });
     menu.wire(menu.mmScrollReport, [this, planItem] {
-        m_session.AccountReportKind = 1;
+        m_session.AccountReportKind = tarvel::AccountReportKind::Turnover;
         planItem->showDialog();
     });
     menu.wire(menu.mmAnalitReport, [sortJournal, analitItem] {
@@ -111,13 +111,13 @@ void ProgramWindows::connectReportMenu(ReportWindow* window) {
             sheet->showReport();
     });
     menu.wire(ReportCommand::SyntReport, [this, window, planItem] {
-        m_session.AccountReportKind = 2;
+        m_session.AccountReportKind = tarvel::AccountReportKind::Statement;
         planItem->showDialog();
         window->hide();
     });
     menu.wire(ReportCommand::ScrollReport, [this, window, planItem] {
         window->hide();
-        m_session.AccountReportKind = 1;
+        m_session.AccountReportKind = tarvel::AccountReportKind::Turnover;
         planItem->showDialog();
     });
     menu.wire(ReportCommand::AnalitReport, [window, analitItem] {
@@ -152,12 +152,18 @@ void ProgramWindows::connectReportPickers() {
     TfmAnalitPlanItem* analitItem = m_analitPlanItem.get();
     TfmSCorresp* corresp = m_sCorresp.get();
 
-    chart->pickTargets().add(6, [planItem](const QString& number) { planItem->putAccount(number); });
-    chart->pickTargets().add(7, [corresp](const QString& number) { corresp->putSource(number); });
-    chart->pickTargets().add(8, [corresp](const QString& number) { corresp->putDest(number); });
-    analit->pickTargets().add(6, [analitItem](const QString& code) { analitItem->putAnalit(code); });
-    analit->pickTargets().add(9, [corresp](const QString& code) { corresp->putSource(code); });
-    analit->pickTargets().add(10, [corresp](const QString& code) { corresp->putDest(code); });
+    chart->pickTargets().add(tarvel::PickTarget::ReportItem,
+                             [planItem](const QString& number) { planItem->putAccount(number); });
+    chart->pickTargets().add(tarvel::PickTarget::CorrSourceAccount,
+                             [corresp](const QString& number) { corresp->putSource(number); });
+    chart->pickTargets().add(tarvel::PickTarget::CorrDestAccount,
+                             [corresp](const QString& number) { corresp->putDest(number); });
+    analit->pickTargets().add(tarvel::PickTarget::ReportItem,
+                              [analitItem](const QString& code) { analitItem->putAnalit(code); });
+    analit->pickTargets().add(tarvel::PickTarget::CorrSourceAnalit,
+                              [corresp](const QString& code) { corresp->putSource(code); });
+    analit->pickTargets().add(tarvel::PickTarget::CorrDestAnalit,
+                              [corresp](const QString& code) { corresp->putDest(code); });
 
     // Shown not modally, above the dialog that asked.
     for (ReportDialog* dialog : std::initializer_list<ReportDialog*>{planItem, analitItem, corresp}) {

@@ -112,17 +112,18 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     connect(m_ok, &QPushButton::clicked, this, &TfmDoDebCred::BitBtn1Click);
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_dateButton, &QPushButton::clicked, this, &TfmDoDebCred::SpeedButton1Click);
-    const auto pick = [this](int target, bool analit) {
+    const auto pick = [this](tarvel::PickTarget target, bool analit) {
         m_session.PickTarget = target;
         if (analit)
             emit analitPickRequested(target);
         else
             emit accountPickRequested(target);
     };
-    connect(m_debetButton, &QPushButton::clicked, this, [pick] { pick(1, false); });
-    connect(m_creditButton, &QPushButton::clicked, this, [pick] { pick(2, false); });
-    connect(m_analitDebetButton, &QPushButton::clicked, this, [pick] { pick(1, true); });
-    connect(m_analitCreditButton, &QPushButton::clicked, this, [pick] { pick(2, true); });
+    connect(m_debetButton, &QPushButton::clicked, this, [pick] { pick(tarvel::PickTarget::PostingDebet, false); });
+    connect(m_creditButton, &QPushButton::clicked, this, [pick] { pick(tarvel::PickTarget::PostingCredit, false); });
+    connect(m_analitDebetButton, &QPushButton::clicked, this, [pick] { pick(tarvel::PickTarget::PostingDebet, true); });
+    connect(m_analitCreditButton, &QPushButton::clicked, this,
+            [pick] { pick(tarvel::PickTarget::PostingCredit, true); });
 
     m_data->setText(tarvel::formatDate(m_session.today()));
     m_sum->setText(zeroSum());
@@ -141,7 +142,7 @@ void TfmDoDebCred::clearFields() {
 }
 
 void TfmDoDebCred::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && !m_session.EditMode)
+    if (!event->spontaneous() && m_session.EditMode == tarvel::EditMode::NewPosting)
         clearFields();
     QDialog::showEvent(event);
 }
@@ -196,20 +197,20 @@ void TfmDoDebCred::SpeedButton1Click() {
         m_data->setText(tarvel::formatDate(m_calendar->date()));
 }
 
-void TfmDoDebCred::putAccount(int target, const QString& number) {
-    (target == 2 ? m_credit : m_debet)->setText(number);
+void TfmDoDebCred::putAccount(tarvel::PickTarget target, const QString& number) {
+    (target == tarvel::PickTarget::PostingCredit ? m_credit : m_debet)->setText(number);
     focusAccount(target);
 }
 
-void TfmDoDebCred::putAnalit(int target, const QString& code) {
-    QLineEdit* e = target == 2 ? m_analitCredit : m_analitDebet;
+void TfmDoDebCred::putAnalit(tarvel::PickTarget target, const QString& code) {
+    QLineEdit* e = target == tarvel::PickTarget::PostingCredit ? m_analitCredit : m_analitDebet;
     e->setText(code);
     // The pick closes the counterparty window: the work goes on here.
     activateAndFocus(e);
 }
 
-void TfmDoDebCred::focusAccount(int target) {
-    activateAndFocus(target == 2 ? m_credit : m_debet);
+void TfmDoDebCred::focusAccount(tarvel::PickTarget target) {
+    activateAndFocus(target == tarvel::PickTarget::PostingCredit ? m_credit : m_debet);
 }
 
 void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
@@ -220,12 +221,12 @@ void TfmDoDebCred::activateAndFocus(QLineEdit* edit) {
     edit->setFocus();
 }
 
-void TfmDoDebCred::focusAnalit(int target) {
-    activateAndFocus(target == 2 ? m_analitCredit : m_analitDebet);
+void TfmDoDebCred::focusAnalit(tarvel::PickTarget target) {
+    activateAndFocus(target == tarvel::PickTarget::PostingCredit ? m_analitCredit : m_analitDebet);
 }
 
 void TfmDoDebCred::newPosting() {
-    m_session.EditMode = false;
+    m_session.EditMode = tarvel::EditMode::NewPosting;
     show();
     raise();
     activateWindow();
@@ -243,7 +244,7 @@ void TfmDoDebCred::changePosting(const QString& id) {
         m_dialogs.information(tarvel::kNoRightToEditText);
         return;
     }
-    m_session.EditMode = true;
+    m_session.EditMode = tarvel::EditMode::Change;
     m_session.EditedID = id;
     const tarvel::PostingInput in = tarvel::inputFromRecord(rec);
     m_data->setText(in.date);
@@ -290,14 +291,14 @@ void TfmDoDebCred::BitBtn1Click() {
             case F::DebetMissing:
             case F::CreditMissing:
                 if (listens(&TfmDoDebCred::addAccountRequested)) {
-                    m_session.PickTarget = 3;
+                    m_session.PickTarget = tarvel::PickTarget::AddLine;
                     emit addAccountRequested(check.code);
                 }
                 break;
             case F::AnalitDebetMissing:
             case F::AnalitCreditMissing:
                 if (listens(&TfmDoDebCred::addAnalitRequested)) {
-                    m_session.PickTarget = 3;
+                    m_session.PickTarget = tarvel::PickTarget::AddLine;
                     emit addAnalitRequested(check.code);
                 }
                 break;

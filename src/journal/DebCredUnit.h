@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ledger/Session.h"
+
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-class Session;
 class TfmCalendar;
 class UserDialogs;
 
@@ -26,12 +27,12 @@ public:
     void deletePosting(const QString& id);
 
     // What a reference window's double-click writes back: target 1 debit, 2 credit; the edit gets the focus.
-    void putAccount(int target, const QString& number);
-    void putAnalit(int target, const QString& code);
+    void putAccount(tarvel::PickTarget target, const QString& number);
+    void putAnalit(tarvel::PickTarget target, const QString& code);
     // The focus back in the debit (1) or credit (2) edit, the window brought forward: after the chart.
-    void focusAccount(int target);
+    void focusAccount(tarvel::PickTarget target);
     // The same for the counterparty edit, while the counterparty window stays open beside.
-    void focusAnalit(int target);
+    void focusAnalit(tarvel::PickTarget target);
     // The "..." buttons of the accounts and counterparties work once their windows are connected.
     void setPickersEnabled(bool enabled);
 
@@ -46,10 +47,10 @@ signals:
     // The posting date lies outside the working period: the period window is to be shown, not modal.
     void periodWindowRequested();
     // A "..." button: PickTarget is set; the chart (modal) or the counterparty window is to be shown.
-    void accountPickRequested(int target);
-    void analitPickRequested(int target);
+    void accountPickRequested(tarvel::PickTarget target);
+    void analitPickRequested(tarvel::PickTarget target);
     // The number of a failed check is not in its reference list: show the add dialog with it, focus on
-    // its description. PickTarget is 3 when someone listens.
+    // its description. PickTarget is AddLine when someone listens.
     void addAccountRequested(const QString& number);
     void addAnalitRequested(const QString& code);
     void helpRequested();

@@ -22,7 +22,7 @@ void TfmMain::showReadNotice(const QString& notice) {
 }
 
 void TfmMain::FormCreate() {
-    m_session.AccountReportKind = 0;
+    m_session.AccountReportKind = tarvel::AccountReportKind::None;
     // Dates are always shown as "dd.mm.yy" (tarvel::formatDate); the title is the application's.
 
     const QString notice = m_logging->FormCreate(m_initialPassword);
@@ -31,8 +31,8 @@ void TfmMain::FormCreate() {
     showReadNotice(notice);
 
     m_session.AdminMode = false;
-    m_session.EditMode = 0;
-    m_session.PickTarget = 0;
+    m_session.EditMode = tarvel::EditMode::NewPosting;
+    m_session.PickTarget = tarvel::PickTarget::None;
     m_model->clear();
     tarvel::FreeJournalList(m_session.JournalList);
 

@@ -207,7 +207,7 @@ JournalWriter JournalWriter::real() {
 
 SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
                        const JournalWriter& writer) {
-    const bool change = session.EditMode;
+    const bool change = session.EditMode == tarvel::EditMode::Change;
     const QString path = session.journalPath();
 
     QString error;
@@ -232,13 +232,13 @@ SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialo
             }
             // Told before the list changes, so that nothing is painted from a list the grid does not know.
             tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
-            session.EditMode = false;
+            session.EditMode = tarvel::EditMode::NewPosting;
             session.JournalList.append(record);
             SortJournal(session.JournalList);
             return SaveResult::BothLive;
         }
     }
-    session.EditMode = false;
+    session.EditMode = tarvel::EditMode::NewPosting;
     session.JournalList.append(record);
     SortJournal(session.JournalList);
     return SaveResult::Stored;

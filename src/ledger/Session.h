@@ -7,7 +7,34 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+
+namespace tarvel {
+
+// Where the next pick of the chart or the counterparty window goes; the numbers are the stored one-byte
+// values. A pick from the chart fills an account edit, one from the counterparty window a counterparty
+// edit of the same place.
+enum class PickTarget : std::uint8_t {
+    None = 0,          // browse: nothing waits for a pick
+    PostingDebet = 1,  // the posting window's debit account or debit counterparty
+    PostingCredit = 2, // the posting window's credit account or credit counterparty
+    AddLine = 3,       // the entry dialog adds a line
+    ChangeLine = 4,    // the entry dialog changes the selected line's description
+    ReportItem = 6,    // the account or the counterparty of the report dialogs
+    CorrSourceAccount = 7,
+    CorrDestAccount = 8,
+    CorrSourceAnalit = 9,
+    CorrDestAnalit = 10,
+};
+
+// What the posting window holds.
+enum class EditMode : std::uint8_t { NewPosting = 0, Change = 1 };
+
+// What the account dialog's OK builds.
+enum class AccountReportKind : std::uint8_t { None = 0, Turnover = 1, Statement = 2 };
+
+} // namespace tarvel
 
 // The state shared by the windows and routines for one run. main() makes one; a test makes its own.
 class Session {
@@ -33,10 +60,10 @@ public:
     QStringList PlanCountList;
     QStringList AnalitPlanList;
 
-    int EditMode = 0;
+    tarvel::EditMode EditMode = tarvel::EditMode::NewPosting;
     QString EditedID;
-    int PickTarget = 0;
-    int AccountReportKind = 0;
+    tarvel::PickTarget PickTarget = tarvel::PickTarget::None;
+    tarvel::AccountReportKind AccountReportKind = tarvel::AccountReportKind::None;
 
     // The one clock of the program: "today" and the time of day of new postings. Tests set it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };

@@ -4,7 +4,7 @@
 
 class TfmAnalitPlan;
 
-// Adds a counterparty (PickTarget 3) or changes the description of the selected one (PickTarget 4).
+// Adds a counterparty (PickTarget::AddLine) or changes the description of the selected one (PickTarget::ChangeLine).
 class TfmCorrectAnalitPlan : public ReferenceEntryDialog {
     Q_OBJECT
 public:

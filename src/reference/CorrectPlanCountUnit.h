@@ -4,7 +4,7 @@
 
 class TfmPlanCount;
 
-// Adds an account (PickTarget 3) or changes the description of the selected one (PickTarget 4).
+// Adds an account (PickTarget::AddLine) or changes the description of the selected one (PickTarget::ChangeLine).
 class TfmCorrectPlanCount : public ReferenceEntryDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/Session.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,21 +15,21 @@ public:
     using Fill = std::function<void(const QString& number)>;
 
     // The values that send a pick of this window somewhere; every other value fills nothing.
-    explicit PickTargets(QList<int> values) : m_values(std::move(values)) {}
+    explicit PickTargets(QList<tarvel::PickTarget> values) : m_values(std::move(values)) {}
 
-    bool serves(int pickTarget) const { return m_values.contains(pickTarget); }
+    bool serves(tarvel::PickTarget pickTarget) const { return m_values.contains(pickTarget); }
 
     // Registering a value again replaces its function; false for a value this window does not serve.
-    bool add(int pickTarget, Fill fill) {
+    bool add(tarvel::PickTarget pickTarget, Fill fill) {
         if (!serves(pickTarget) || !fill)
             return false;
         m_targets[pickTarget] = std::move(fill);
         return true;
     }
-    bool has(int pickTarget) const { return m_targets.count(pickTarget) != 0; }
+    bool has(tarvel::PickTarget pickTarget) const { return m_targets.count(pickTarget) != 0; }
 
     // Writes the number into the target of the value; false when nothing waits under it.
-    bool fill(int pickTarget, const QString& number) const {
+    bool fill(tarvel::PickTarget pickTarget, const QString& number) const {
         const auto it = m_targets.find(pickTarget);
         if (it == m_targets.end())
             return false;
@@ -36,6 +38,6 @@ public:
     }
 
 private:
-    QList<int> m_values;
-    std::map<int, Fill> m_targets;
+    QList<tarvel::PickTarget> m_values;
+    std::map<tarvel::PickTarget, Fill> m_targets;
 };

@@ -18,7 +18,9 @@ TfmPlanCount::TfmPlanCount(Session& session, UserDialogs& dialogs, QWidget* pare
                                .listName = "lbPlanCount",
                                .helpMenuName = "mmHellp",
                                .inUsePrefix = QStringLiteral("Счет "),
-                               .pickValues = {1, 2, 6, 7, 8},
+                               .pickValues = {tarvel::PickTarget::PostingDebet, tarvel::PickTarget::PostingCredit,
+                                              tarvel::PickTarget::ReportItem, tarvel::PickTarget::CorrSourceAccount,
+                                              tarvel::PickTarget::CorrDestAccount},
                                .lines = &Session::PlanCountList,
                                .path = &Session::planCountPath,
                                .load = &LoadPlanCount,
@@ -68,5 +70,5 @@ void TfmPlanCount::hideEvent(QHideEvent* event) {
 }
 
 void TfmPlanCount::FormClose() {
-    m_session.PickTarget = 0;
+    m_session.PickTarget = tarvel::PickTarget::None;
 }

@@ -8,7 +8,7 @@ class QEventLoop;
 class TfmCorrectPlanCount;
 
 // The chart of accounts. Unlike the counterparty list it may be shown modally, and any close of it
-// ends a pick that was waiting (PickTarget back to 0).
+// ends a pick that was waiting (PickTarget back to None).
 class TfmPlanCount : public ReferenceListWindow {
     Q_OBJECT
 public:

@@ -92,7 +92,7 @@ void ReferenceEntryDialog::FormShow() {
     if (list.isEmpty())
         return;
     const int index = m_window.selectedLine();
-    if (m_session.PickTarget == 4 && index >= 0) {
+    if (m_session.PickTarget == tarvel::PickTarget::ChangeLine && index >= 0) {
         const QString& line = list[index];
         edPCount->setText(ReferenceListWindow::rawCodePart(line));
         edPComment->setText(line.mid(line.indexOf(u'=') + 1));
@@ -133,7 +133,7 @@ void ReferenceEntryDialog::BitBtn1Click() {
             return;
         }
         const int index = m_window.find(typed);
-        if (m_session.PickTarget == 3) {
+        if (m_session.PickTarget == tarvel::PickTarget::AddLine) {
             setWindowTitle(m_book.addCaption);
             if (index >= 0) {
                 m_dialogs.information(m_book.existsText(typed));
@@ -150,7 +150,7 @@ void ReferenceEntryDialog::BitBtn1Click() {
             m_book.addLine(list, typed + QStringLiteral(" = ") + edPComment->text());
             if (!save(keep.isNull() ? -1 : int(list.indexOf(keep))))
                 return;
-        } else if (m_session.PickTarget == 4) {
+        } else if (m_session.PickTarget == tarvel::PickTarget::ChangeLine) {
             for (int i = 0; i < list.size(); ++i) {
                 if (ReferenceListWindow::rawCodePart(list[i]).compare(typed, Qt::CaseInsensitive) != 0)
                     continue;
@@ -167,7 +167,7 @@ void ReferenceEntryDialog::BitBtn1Click() {
         return;
     }
     edPCount->setEnabled(true);
-    m_session.PickTarget = 0;
+    m_session.PickTarget = tarvel::PickTarget::None;
     if (m_book.finish) {
         m_book.finish(list);
         m_window.listChanged();

@@ -12,8 +12,8 @@ class ReferenceListWindow;
 class Session;
 class UserDialogs;
 
-// Adds a line to a reference book (PickTarget 3) or changes the description of the selected one
-// (PickTarget 4). The chart's and the counterparty list's dialogs differ in their texts, in where an
+// Adds a line to a reference book (PickTarget::AddLine) or changes the description of the selected one
+// (PickTarget::ChangeLine). The chart's and the counterparty list's dialogs differ in their texts, in where an
 // added line goes and in what is done to the list once the OK is through.
 class ReferenceEntryDialog : public QDialog {
     Q_OBJECT

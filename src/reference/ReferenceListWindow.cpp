@@ -153,7 +153,7 @@ void ReferenceListWindow::showLine(const QString& number) {
 }
 
 void ReferenceListWindow::addLine(const QString& number) {
-    m_session.PickTarget = 3;
+    m_session.PickTarget = tarvel::PickTarget::AddLine;
     m_entry->openFor(true);
     m_entry->setNumber(number);
     m_entry->focusDescription();
@@ -237,21 +237,21 @@ void ReferenceListWindow::lbDblClick() {
         return; // nothing to pick: the window stays open
     const QString number = LineCode(lines()[index]);
     m_targets.fill(m_session.PickTarget, number);
-    m_session.PickTarget = 0;
+    m_session.PickTarget = tarvel::PickTarget::None;
     close();
 }
 
 // --- commands ----------------------------------------------------------------------------------------
 
 void ReferenceListWindow::mmAddClick() {
-    m_session.PickTarget = 3;
+    m_session.PickTarget = tarvel::PickTarget::AddLine;
     m_entry->openFor(true);
 }
 
 void ReferenceListWindow::mmEditClick() {
     if (selectedLine() < 0)
         return;
-    m_session.PickTarget = 4;
+    m_session.PickTarget = tarvel::PickTarget::ChangeLine;
     m_entry->openFor(false);
 }
 

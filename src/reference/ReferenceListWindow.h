@@ -64,8 +64,8 @@ protected:
         int width;
         const char* listName;
         const char* helpMenuName;
-        QString inUsePrefix;   // the delete refusal: prefix + raw code part + " задействован ..."
-        QList<int> pickValues; // the PickTarget values whose pick goes somewhere
+        QString inUsePrefix; // the delete refusal: prefix + raw code part + " задействован ..."
+        QList<tarvel::PickTarget> pickValues; // the PickTarget values whose pick goes somewhere
         QStringList Session::*lines;
         QString (Session::*path)() const;
         bool (*load)(QStringList&, const QString&, QString*);

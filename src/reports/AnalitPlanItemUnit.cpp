@@ -39,7 +39,7 @@ void TfmAnalitPlanItem::putAnalit(const QString& code) {
 }
 
 void TfmAnalitPlanItem::Button1Click() {
-    m_session.PickTarget = 6;
+    m_session.PickTarget = tarvel::PickTarget::ReportItem;
     emit analitPickRequested();
 }
 

@@ -12,7 +12,7 @@ public:
     TfmAnalitPlanItem(Session& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     void setReport(TfmAnalitReport* card) { m_card = card; }
-    // A pick from the counterparty window (PickTarget 6).
+    // A pick from the counterparty window (PickTarget::ReportItem).
     void putAnalit(const QString& code);
 
 protected:

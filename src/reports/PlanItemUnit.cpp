@@ -42,7 +42,7 @@ void TfmPlanItem::putAccount(const QString& number) {
 }
 
 void TfmPlanItem::Button1Click() {
-    m_session.PickTarget = 6;
+    m_session.PickTarget = tarvel::PickTarget::ReportItem;
     emit accountPickRequested();
 }
 
@@ -53,15 +53,15 @@ void TfmPlanItem::BitBtn1Click() {
         m_dialogs.information(refusal);
         return;
     }
-    if (m_session.AccountReportKind == 2 && m_statement) {
+    if (m_session.AccountReportKind == tarvel::AccountReportKind::Statement && m_statement) {
         m_statement->BuildAccountStatement(tarvel::ReadReportNumber(text), flags());
         m_statement->showReport();
-        m_session.AccountReportKind = 0;
+        m_session.AccountReportKind = tarvel::AccountReportKind::None;
     }
-    if (m_session.AccountReportKind == 1 && m_turnover) {
+    if (m_session.AccountReportKind == tarvel::AccountReportKind::Turnover && m_turnover) {
         m_turnover->BuildTurnoverByAccount(tarvel::ReadReportNumber(text), flags());
         m_turnover->showReport();
-        m_session.AccountReportKind = 0;
+        m_session.AccountReportKind = tarvel::AccountReportKind::None;
     }
     close();
 }

@@ -15,7 +15,7 @@ public:
 
     // The windows the OK builds into (created after the dialog).
     void setReports(TfmReport* statement, TfmScrollReport* turnover);
-    // A pick from the chart of accounts (PickTarget 6).
+    // A pick from the chart of accounts (PickTarget::ReportItem).
     void putAccount(const QString& number);
 
 protected:

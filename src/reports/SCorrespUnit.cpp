@@ -94,13 +94,13 @@ void TfmSCorresp::putDest(const QString& number) {
 
 void TfmSCorresp::Button1Click() {
     const bool account = rbSyntSource->isChecked();
-    m_session.PickTarget = account ? 7 : 9;
+    m_session.PickTarget = account ? tarvel::PickTarget::CorrSourceAccount : tarvel::PickTarget::CorrSourceAnalit;
     emit account ? accountPickRequested() : analitPickRequested();
 }
 
 void TfmSCorresp::Button2Click() {
     const bool account = rbSyntDest->isChecked();
-    m_session.PickTarget = account ? 8 : 10;
+    m_session.PickTarget = account ? tarvel::PickTarget::CorrDestAccount : tarvel::PickTarget::CorrDestAnalit;
     emit account ? accountPickRequested() : analitPickRequested();
 }
 

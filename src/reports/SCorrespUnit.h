@@ -14,7 +14,8 @@ public:
     TfmSCorresp(Session& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     void setReport(TfmCorReport* report) { m_report = report; }
-    // A pick from the chart (PickTarget 7, 8) or the counterparty window (9, 10).
+    // A pick from the chart (PickTarget::CorrSourceAccount, CorrDestAccount) or the counterparty window
+    // (CorrSourceAnalit, CorrDestAnalit).
     void putSource(const QString& number);
     void putDest(const QString& number);
 

@@ -84,7 +84,7 @@ private slots:
         QVERIFY(f.show());
         f.lb()->setCurrentRow(1);
         f.action("mmAdd")->trigger();
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         f.type(QStringLiteral("12"), QStringLiteral("Абрамов"));
         f.ok();
         // Written before the sort: the new line stands at the end of the file.
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(f.shown(), sorted);
         QCOMPARE(f.selected(), -1);
         QVERIFY(!f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
         QVERIFY(f.dialogs.entries.isEmpty());
         f.action("mmAdd")->trigger();
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Аналитический справочник - добавить код"));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(f.edPCount()->text(), codeAfter);
         QVERIFY(f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QCOMPARE(f.session.AnalitPlanList, kList);
         QCOMPARE(f.file(), listBytes(kList));
     }
@@ -173,7 +173,7 @@ private slots:
         QVERIFY(f.show());
         f.lb()->setCurrentRow(0);
         f.action("mmEdit")->trigger();
-        QCOMPARE(f.session.PickTarget, 4);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::ChangeLine);
         QCOMPARE(f.edPCount()->text(), QStringLiteral("3 "));
         QCOMPARE(f.edPComment()->text(), QStringLiteral(" Абрамов"));
         QVERIFY(!f.edPCount()->isEnabled());
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(f.shown(), sorted);
         QCOMPARE(f.selected(), -1);
         QVERIFY(f.edPCount()->isEnabled());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void deleteLine_data() {
@@ -285,16 +285,16 @@ private slots:
     void pickTargetSurvivesTheCloseBox() {
         Fixture f(kList);
         QString analitDebet;
-        f.w->pickTargets().add(1, [&](const QString& c) { analitDebet = c; });
-        f.session.PickTarget = 1;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString& c) { analitDebet = c; });
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         QVERIFY(f.show());
         f.w->close();
-        QCOMPARE(f.session.PickTarget, 1);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::PostingDebet);
         QVERIFY(f.show());
         f.doubleClick(1);
         QCOMPARE(analitDebet, QStringLiteral("7"));
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void pickByEnter_data() {
@@ -316,35 +316,35 @@ private slots:
         QFETCH(QString, credit);
         Fixture f(kList);
         QString d, c;
-        f.w->pickTargets().add(1, [&](const QString& n) { d = n; });
-        f.w->pickTargets().add(2, [&](const QString& n) { c = n; });
-        f.session.PickTarget = target;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString& n) { d = n; });
+        f.w->pickTargets().add(tarvel::PickTarget::PostingCredit, [&](const QString& n) { c = n; });
+        f.session.PickTarget = static_cast<tarvel::PickTarget>(target);
         QVERIFY(f.show());
         typeText(f.edSearch(), QStringLiteral("Ив"));
         QTest::keyClick(f.edSearch(), Qt::Key_Return);
         QCOMPARE(d, debet);
         QCOMPARE(c, credit);
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void pickWithoutSelectionKeepsTheWindowOpen() {
         Fixture f(kList);
         int filled = 0;
-        f.w->pickTargets().add(2, [&](const QString&) { ++filled; });
-        f.session.PickTarget = 2;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingCredit, [&](const QString&) { ++filled; });
+        f.session.PickTarget = tarvel::PickTarget::PostingCredit;
         QVERIFY(f.show());
         QTest::keyClick(f.edSearch(), Qt::Key_Return);
         QTest::keyClick(f.lb(), Qt::Key_Return);
         QCOMPARE(filled, 0);
         QVERIFY(f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 2);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::PostingCredit);
     }
 
     void addAnalitFromAnotherWindow() {
         Fixture f(kList);
         f.w->addAnalit(QStringLiteral("15"));
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.edPCount()->text(), QStringLiteral("15"));
         QCOMPARE(f.dlg()->focusWidget(), f.edPComment());
@@ -413,7 +413,7 @@ private slots:
                              QStringLiteral(" недопустим!\r\nКод контрагента должен быть от 1 до 65535.")});
         QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
         QVERIFY(f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QCOMPARE(f.session.AnalitPlanList, kList);
         QCOMPARE(f.file(), listBytes(kList));
     }
@@ -432,14 +432,14 @@ private slots:
         QFETCH(bool, filled);
         Fixture f(kList);
         QString code;
-        f.w->pickTargets().add(target, [&](const QString& c) { code = c; });
-        QCOMPARE(f.w->pickTargets().has(target), filled);
-        f.session.PickTarget = target;
+        f.w->pickTargets().add(static_cast<tarvel::PickTarget>(target), [&](const QString& c) { code = c; });
+        QCOMPARE(f.w->pickTargets().has(static_cast<tarvel::PickTarget>(target)), filled);
+        f.session.PickTarget = static_cast<tarvel::PickTarget>(target);
         QVERIFY(f.show());
         f.doubleClick(1);
         QCOMPARE(code, filled ? QStringLiteral("7") : QString());
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void labelsNameTheirFields() {

@@ -250,15 +250,15 @@ void TestDebCred::missingAccountOffersTheAddDialog() {
     button("BitBtn1")->click();
     QCOMPARE(account.count(), 1);
     QCOMPARE(account.at(0).at(0).toString(), QStringLiteral("52"));
-    QCOMPARE(m_session->PickTarget, 3);
+    QCOMPARE(m_session->PickTarget, tarvel::PickTarget::AddLine);
 
-    m_session->PickTarget = 0;
+    m_session->PickTarget = tarvel::PickTarget::None;
     fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"));
     edit("edAnalitCredit")->setText(QStringLiteral("9"));
     button("BitBtn1")->click();
     QCOMPARE(analit.count(), 1);
     QCOMPARE(analit.at(0).at(0).toString(), QStringLiteral("9"));
-    QCOMPARE(m_session->PickTarget, 3);
+    QCOMPARE(m_session->PickTarget, tarvel::PickTarget::AddLine);
 }
 
 void TestDebCred::codeAbove65535IsRefusedEvenWhenListed_data() {
@@ -364,7 +364,7 @@ void TestDebCred::newPostingIsStored() {
     QCOMPARE(m_session->JournalList.at(0)->ID.text(), r.ID.text());
     QCOMPARE(changed.count(), 1);
     QVERIFY(!m_window->isVisible());
-    QVERIFY(!m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::NewPosting);
 }
 
 void TestDebCred::changeAppendsAndMarksTheEditedPosting() {
@@ -381,7 +381,7 @@ void TestDebCred::changeAppendsAndMarksTheEditedPosting() {
          record({.date = QStringLiteral("03.03.2002 09:00:00"), .debet = 60, .credit = 51, .sum = 0.5, .id = kId3})});
     m_window->changePosting(kId2);
     QVERIFY(m_window->isVisible());
-    QVERIFY(m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::Change);
     QCOMPARE(m_session->EditedID, kId2);
     QCOMPARE(edit("meData")->text(), QStringLiteral("02.03.02"));
     QCOMPARE(edit("edNumDoc")->text(), QStringLiteral("Д-2"));
@@ -407,7 +407,7 @@ void TestDebCred::changeAppendsAndMarksTheEditedPosting() {
     QCOMPARE(stored.at(3).Data, dt(QStringLiteral("02.03.2002 10:30:00")));
     QCOMPARE(stored.at(3).sum().toDouble(), 1234.5);
     QCOMPARE(int(stored.at(3).AnalitCredit), 1);
-    QVERIFY(!m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::NewPosting);
     QCOMPARE(m_session->JournalList.count(), 4);
     QVERIFY(tarvel::FindJournalRecord(m_session->JournalList, kId2).deleted());
     // Sorted again: the new version (02.03 10:30) stands between the old one and the third posting.
@@ -418,7 +418,7 @@ void TestDebCred::changeOnTheEmptyRowMarksNothing() {
     loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 100, .id = kId1})});
     m_session->AdminMode = true;
     m_window->changePosting(QString());
-    QVERIFY(m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::Change);
     QCOMPARE(edit("meData")->text(), QStringLiteral("30.12.99"));
     QCOMPARE(edit("edDebet")->text(), QStringLiteral("0"));
     QCOMPARE(edit("edCredit")->text(), QStringLiteral("0"));
@@ -491,7 +491,7 @@ void TestDebCred::rights() {
 
     m_window->changePosting(kId1);
     QCOMPARE(m_window->isVisible(), allowed);
-    QCOMPARE(bool(m_session->EditMode), allowed);
+    QCOMPARE(m_session->EditMode == tarvel::EditMode::Change, allowed);
     QCOMPARE(m_dialogs->texts(), allowed ? QStringList() : QStringList{tarvel::kNoRightToEditText});
     m_window->close();
 
@@ -534,11 +534,11 @@ void TestDebCred::afterChangeAndExitNewIsEmpty() {
     QCOMPARE(edit("edDebet")->text(), QStringLiteral("60"));
     button("BitBtn2")->click();
     QVERIFY(!m_window->isVisible());
-    QVERIFY(m_session->EditMode); // kept until the next new posting or save
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::Change); // kept until the next new posting or save
 
     m_window->newPosting();
     QVERIFY(m_window->isVisible());
-    QVERIFY(!m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::NewPosting);
     QCOMPARE(edit("meData")->text(), QStringLiteral("15.03.02"));
     QCOMPARE(edit("edSum")->text(), QStringLiteral("0,00"));
     for (const char* name : {"edNumDoc", "edDebet", "edCredit", "edComment", "edAnalitDebet", "edAnalitCredit"})
@@ -571,7 +571,7 @@ void TestDebCred::busyJournalCancelStoresNothing() {
     // Nothing typed is lost: the window stays with the change, which a second OK stores.
     QVERIFY(m_window->isVisible());
     QCOMPARE(edit("edSum")->text(), QStringLiteral("7,00"));
-    QVERIFY(m_session->EditMode);
+    QCOMPARE(m_session->EditMode, tarvel::EditMode::Change);
     m_dialogs->clear();
     button("BitBtn1")->click();
     QVERIFY(m_dialogs->entries.isEmpty());
@@ -619,7 +619,7 @@ void TestDebCred::failedMarkOfAChange_data() {
 void TestDebCred::failedMarkOfAChange() {
     QFETCH(bool, retractionStored);
     loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
-    m_session->EditMode = true;
+    m_session->EditMode = tarvel::EditMode::Change;
     m_session->EditedID = kId1;
     TJournalRecord changed =
         record({.date = QStringLiteral("01.03.2002 10:30:00"), .debet = 60, .credit = 51, .sum = 7});
@@ -642,7 +642,7 @@ void TestDebCred::failedMarkOfAChange() {
     QCOMPARE(stored.size(), 2);
     QCOMPARE(int(stored.at(0).IfDel), 0); // the old version could not be marked
     // Stored as it stands, the change is no longer pending; retracted, it may be saved again.
-    QCOMPARE(m_session->EditMode, retractionStored);
+    QCOMPARE(m_session->EditMode == tarvel::EditMode::Change, retractionStored);
     QCOMPARE(m_dialogs->entries.last().kind, ScriptedDialogs::Error);
     if (retractionStored) {
         QCOMPARE(result, tarvel::SaveResult::ChangeUndone);

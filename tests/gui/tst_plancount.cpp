@@ -104,12 +104,12 @@ private slots:
         QVERIFY(f.show());
         f.lb()->setCurrentRow(1);
         f.action("ppmEdit")->trigger();
-        QCOMPARE(f.session.PickTarget, 4);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::ChangeLine);
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.edPCount()->text(), QStringLiteral("51 "));
         QVERIFY(!f.edPCount()->isEnabled());
         f.action("ppmAdd")->trigger();
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QVERIFY(f.edPCount()->isEnabled());
         QCOMPARE(f.edPCount()->text(), QString());
     }
@@ -118,7 +118,7 @@ private slots:
         Fixture f({QStringLiteral("1 = a"), QStringLiteral("2 = c")});
         QVERIFY(f.show());
         f.action("mmAdd")->trigger();
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Справочник счетов"));
         f.type(QStringLiteral("15"), QStringLiteral("Склад"));
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(f.file(), listBytes(expected));
         QVERIFY(f.dialogs.entries.isEmpty());
         QVERIFY(!f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
         // The caption set by the add stays for later showings.
         f.action("mmAdd")->trigger();
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Справочник счетов - добавить счет"));
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(f.selected(), 1);
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.dlg()->windowTitle(), QStringLiteral("Справочник счетов - добавить счет"));
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QCOMPARE(f.session.PlanCountList, kChart);
         QCOMPARE(f.file(), before);
     }
@@ -207,7 +207,7 @@ private slots:
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(f.edPCount()->text(), numberAfter);
         QVERIFY(f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QCOMPARE(f.session.PlanCountList, kChart);
         QCOMPARE(f.file(), before);
     }
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(f.show());
         f.lb()->setCurrentRow(1);
         f.action("mmEdit")->trigger();
-        QCOMPARE(f.session.PickTarget, 4);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::ChangeLine);
         QCOMPARE(f.edPCount()->text(), QStringLiteral("51 "));
         QCOMPARE(f.edPComment()->text(), QStringLiteral(" Касса"));
         QVERIFY(!f.edPCount()->isEnabled());
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(f.file(), listBytes(expected));
         QVERIFY(!f.dlg()->isVisible());
         QVERIFY(f.edPCount()->isEnabled());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
         QVERIFY(f.dialogs.entries.isEmpty());
     }
 
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(f.show());
         f.action("mmEdit")->trigger();
         QVERIFY(!f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void changeRefillsAnOpenDialogForTheNewSelection() {
@@ -500,30 +500,30 @@ private slots:
     void pickByEnterInTheSearchField() {
         Fixture f(kChart);
         QString debet, credit;
-        f.w->pickTargets().add(1, [&](const QString& n) { debet = n; });
-        f.w->pickTargets().add(2, [&](const QString& n) { credit = n; });
-        f.session.PickTarget = 1;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString& n) { debet = n; });
+        f.w->pickTargets().add(tarvel::PickTarget::PostingCredit, [&](const QString& n) { credit = n; });
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         QVERIFY(f.show());
         typeText(f.edSearch(), QStringLiteral("6"));
         QTest::keyClick(f.edSearch(), Qt::Key_Return);
         QCOMPARE(debet, QStringLiteral("60"));
         QCOMPARE(credit, QString());
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void pickByDoubleClickAndByEnterInTheList() {
         Fixture f(kChart);
         QString credit;
-        f.w->pickTargets().add(2, [&](const QString& n) { credit = n; });
-        f.session.PickTarget = 2;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingCredit, [&](const QString& n) { credit = n; });
+        f.session.PickTarget = tarvel::PickTarget::PostingCredit;
         QVERIFY(f.show());
         f.doubleClick(1);
         QCOMPARE(credit, QStringLiteral("51"));
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
 
-        f.session.PickTarget = 2;
+        f.session.PickTarget = tarvel::PickTarget::PostingCredit;
         QVERIFY(f.show());
         f.lb()->setCurrentRow(0);
         QTest::keyClick(f.lb(), Qt::Key_Enter);
@@ -534,7 +534,7 @@ private slots:
     void doubleClickInBrowseModeOnlyCloses() {
         Fixture f(kChart);
         int filled = 0;
-        f.w->pickTargets().add(1, [&](const QString&) { ++filled; });
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString&) { ++filled; });
         QVERIFY(f.show());
         f.doubleClick(0);
         QCOMPARE(filled, 0);
@@ -544,18 +544,18 @@ private slots:
     void pickWithoutSelectionKeepsTheWindowOpen() {
         Fixture f(kChart);
         int filled = 0;
-        f.w->pickTargets().add(1, [&](const QString&) { ++filled; });
-        f.session.PickTarget = 1;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString&) { ++filled; });
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         QVERIFY(f.show());
         typeText(f.edSearch(), QStringLiteral("9"));
         QCOMPARE(f.selected(), -1);
         QTest::keyClick(f.edSearch(), Qt::Key_Return);
         QCOMPARE(filled, 0);
         QVERIFY(f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 1);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::PostingDebet);
 
         Fixture empty({});
-        empty.session.PickTarget = 1;
+        empty.session.PickTarget = tarvel::PickTarget::PostingDebet;
         QVERIFY(empty.show());
         QTest::keyClick(empty.lb(), Qt::Key_Return);
         QVERIFY(empty.w->isVisible());
@@ -563,17 +563,17 @@ private slots:
 
     void anyCloseResetsPickTarget() {
         Fixture f(kChart);
-        f.session.PickTarget = 6;
+        f.session.PickTarget = tarvel::PickTarget::ReportItem;
         QVERIFY(f.show());
         f.w->close();
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void modalPickReturnsToTheCaller() {
         Fixture f(kChart);
         QString debet;
-        f.w->pickTargets().add(1, [&](const QString& n) { debet = n; });
-        f.session.PickTarget = 1;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString& n) { debet = n; });
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         bool wasModal = false;
         QTimer::singleShot(0, f.w.get(), [&] {
             wasModal = f.w->isVisible() && f.w->isModal();
@@ -587,18 +587,18 @@ private slots:
         QCOMPARE(debet, QStringLiteral("60"));
         QVERIFY(!f.w->isVisible());
         QVERIFY(!f.w->isModal());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void modalCloseWithoutPick() {
         Fixture f(kChart);
         int filled = 0;
-        f.w->pickTargets().add(1, [&](const QString&) { ++filled; });
-        f.session.PickTarget = 1;
+        f.w->pickTargets().add(tarvel::PickTarget::PostingDebet, [&](const QString&) { ++filled; });
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         QTimer::singleShot(0, f.w.get(), [&] { f.w->close(); });
         f.w->showModal();
         QCOMPARE(filled, 0);
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
         // Shown again non-modally afterwards.
         f.w->showList();
         QVERIFY(!f.w->isModal());
@@ -623,9 +623,9 @@ private slots:
 
     void addAccountFromAnotherWindow() {
         Fixture f(kChart);
-        f.session.PickTarget = 1;
+        f.session.PickTarget = tarvel::PickTarget::PostingDebet;
         f.w->addAccount(QStringLiteral("71"));
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QVERIFY(!f.w->isVisible());
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.edPCount()->text(), QStringLiteral("71"));
@@ -634,7 +634,7 @@ private slots:
         typeText(f.edPComment(), QStringLiteral("Расчеты по подотчетным суммам"));
         f.ok();
         QCOMPARE(f.session.PlanCountList.last(), QStringLiteral("71 = Расчеты по подотчетным суммам"));
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void exitButtonChangesNothing_data() {
@@ -654,7 +654,7 @@ private slots:
         else
             QTest::mouseClick(f.dlg()->findChild<QPushButton*>(QStringLiteral("BitBtn2")), Qt::LeftButton);
         QVERIFY(!f.dlg()->isVisible());
-        QCOMPARE(f.session.PickTarget, 4);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::ChangeLine);
         QVERIFY(!f.edPCount()->isEnabled());
         QCOMPARE(f.file(), listBytes(kChart));
     }
@@ -695,7 +695,7 @@ private slots:
         QCOMPARE(f.dialogs.entries.first().kind, ScriptedDialogs::Information);
         QVERIFY(f.dlg()->isVisible());
         QCOMPARE(f.edPCount()->text(), number);
-        QCOMPARE(f.session.PickTarget, 3);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::AddLine);
         QCOMPARE(f.session.PlanCountList, kChart);
         QCOMPARE(f.file(), listBytes(kChart));
 
@@ -721,14 +721,14 @@ private slots:
         QFETCH(bool, filled);
         Fixture f(kChart);
         QString number;
-        f.w->pickTargets().add(target, [&](const QString& n) { number = n; });
-        QCOMPARE(f.w->pickTargets().has(target), filled);
-        f.session.PickTarget = target;
+        f.w->pickTargets().add(static_cast<tarvel::PickTarget>(target), [&](const QString& n) { number = n; });
+        QCOMPARE(f.w->pickTargets().has(static_cast<tarvel::PickTarget>(target)), filled);
+        f.session.PickTarget = static_cast<tarvel::PickTarget>(target);
         QVERIFY(f.show());
         f.doubleClick(2);
         QCOMPARE(number, filled ? QStringLiteral("60") : QString());
         QVERIFY(!f.w->isVisible());
-        QCOMPARE(f.session.PickTarget, 0);
+        QCOMPARE(f.session.PickTarget, tarvel::PickTarget::None);
     }
 
     void labelsNameTheirFields() {

@@ -199,7 +199,7 @@ private slots:
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
         QVERIFY(post().isVisible());
-        QVERIFY(f->session.EditMode);
+        QCOMPARE(f->session.EditMode, tarvel::EditMode::Change);
         QCOMPARE(f->session.EditedID, QStringLiteral("{P1}"));
         QCOMPARE(postEdit("meData")->text(), QStringLiteral("10.03.24"));
     }
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(wasModal);
         QVERIFY(!chart.isVisible());
         QCOMPARE(edit->text(), pick ? QStringLiteral("62") : QString());
-        QCOMPARE(f->session.PickTarget, 0);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::None);
         QCOMPARE(post().focusWidget(), edit);
     }
 
@@ -279,7 +279,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
         QCOMPARE(postEdit("edAnalitCredit")->text(), QStringLiteral("2"));
         QVERIFY(child<QLineEdit>(&analit, QStringLiteral("edSearch"))->text().isEmpty());
-        QCOMPARE(f->session.PickTarget, 2);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::PostingCredit);
 
         auto* list = child<QListWidget>(&analit, QStringLiteral("lbAnalitPlan"));
         const QList<QListWidgetItem*> lines = list->findItems(QStringLiteral("1 = Ромашка"), Qt::MatchExactly);
@@ -289,7 +289,7 @@ private slots:
         QVERIFY(!analit.isVisible());
         QCOMPARE(postEdit("edAnalitCredit")->text(), QStringLiteral("1"));
         QVERIFY(postEdit("edAnalitDebet")->text().isEmpty());
-        QCOMPARE(f->session.PickTarget, 0);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::None);
     }
 
     void failedCheckOpensAddDialog_data() {
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(f->dialogs.texts(), QStringList{message});
         QCOMPARE(testutil::readJournal(journalPath()).size(), 2);
         QVERIFY(post().isVisible());
-        QCOMPARE(f->session.PickTarget, 3);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::AddLine);
 
         QDialog* dialog = account ? static_cast<QDialog*>(w().planCount().correctDialog())
                                   : static_cast<QDialog*>(w().analitPlan().correctDialog());

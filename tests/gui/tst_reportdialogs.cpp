@@ -117,7 +117,7 @@ private slots:
         const QStringList edits = dialog == "fmPlanItem"         ? QStringList{"edPlanItem"}
                                   : dialog == "fmAnalitPlanItem" ? QStringList{"edAnalitPlanItem"}
                                                                  : QStringList{"edSynCorrSource", "edSynCorrDest"};
-        f->session.AccountReportKind = 2;
+        f->session.AccountReportKind = tarvel::AccountReportKind::Statement;
         d->showDialog();
         for (int i = 0; i < edits.size(); ++i)
             child<QLineEdit>(d, edits[i])->setText(texts[i]);
@@ -141,14 +141,14 @@ private slots:
     }
 
     void accountReportKind_data() {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<tarvel::AccountReportKind>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("2: statement") << 2 << "fmReport";
-        QTest::newRow("1: turnover") << 1 << "fmScrollReport";
-        QTest::newRow("0: nothing") << 0 << "";
+        QTest::newRow("2: statement") << tarvel::AccountReportKind::Statement << "fmReport";
+        QTest::newRow("1: turnover") << tarvel::AccountReportKind::Turnover << "fmScrollReport";
+        QTest::newRow("0: nothing") << tarvel::AccountReportKind::None << "";
     }
     void accountReportKind() {
-        QFETCH(int, kind);
+        QFETCH(tarvel::AccountReportKind, kind);
         QFETCH(QString, shown);
         TfmPlanItem& d = w().planItem();
         f->session.AccountReportKind = kind;
@@ -157,7 +157,7 @@ private slots:
         in<QCheckBox>(&d, "cbCredit")->setChecked(false);
         ok(&d);
         QVERIFY(!d.isVisible());
-        QCOMPARE(f->session.AccountReportKind, 0);
+        QCOMPARE(f->session.AccountReportKind, tarvel::AccountReportKind::None);
         QCOMPARE(w().report().isVisible(), shown == "fmReport");
         QCOMPARE(w().scrollReport().isVisible(), shown == "fmScrollReport");
         if (shown == "fmReport") {
@@ -218,13 +218,13 @@ private slots:
         TfmPlanCount& chart = w().planCount();
         d.showDialog();
         QTest::mouseClick(in<QPushButton>(&d, "Button1"), Qt::LeftButton);
-        QCOMPARE(f->session.PickTarget, 6);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::ReportItem);
         QVERIFY(chart.isVisible());
         QVERIFY(!chart.isModal());
         pick(chart.findChild<QListWidget*>(QStringLiteral("lbPlanCount")), QStringLiteral("62 = Покупатели"));
         QVERIFY(!chart.isVisible());
         QCOMPARE(in<QLineEdit>(&d, "edPlanItem")->text(), QStringLiteral("62"));
-        QCOMPARE(f->session.PickTarget, 0);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::None);
     }
 
     void pickCounterpartiesIntoBothSides() {
@@ -239,11 +239,11 @@ private slots:
         in<QRadioButton>(&d, "rbAnalitDest")->setChecked(true);
 
         QTest::mouseClick(in<QPushButton>(&d, "Button1"), Qt::LeftButton);
-        QCOMPARE(f->session.PickTarget, 9);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::CorrSourceAnalit);
         QVERIFY(analit.isVisible());
         pick(list, QStringLiteral("2 = Лютик"));
         QTest::mouseClick(in<QPushButton>(&d, "Button2"), Qt::LeftButton);
-        QCOMPARE(f->session.PickTarget, 10);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::CorrDestAnalit);
         pick(list, QStringLiteral("1 = Ромашка"));
         QCOMPARE(in<QLineEdit>(&d, "edSynCorrSource")->text(), QStringLiteral("2"));
         QCOMPARE(in<QLineEdit>(&d, "edSynCorrDest")->text(), QStringLiteral("1"));
@@ -252,7 +252,7 @@ private slots:
         // And the chart for an account side.
         in<QRadioButton>(&d, "rbSyntDest")->setChecked(true);
         QTest::mouseClick(in<QPushButton>(&d, "Button2"), Qt::LeftButton);
-        QCOMPARE(f->session.PickTarget, 8);
+        QCOMPARE(f->session.PickTarget, tarvel::PickTarget::CorrDestAccount);
         QVERIFY(w().planCount().isVisible());
     }
 };

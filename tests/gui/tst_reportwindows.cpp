@@ -241,23 +241,30 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("stays");
         QTest::addColumn<QString>("opens");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("sheet from statement") << 1 << "mmMainDCJournal" << true << "fmDCReport" << 0;
-        QTest::newRow("sheet from correspondence") << 4 << "mmMainDCJournal" << false << "fmDCReport" << 0;
-        QTest::newRow("statement") << 3 << "mmSyntReport" << false << "fmPlanItem" << 2;
-        QTest::newRow("turnover") << 0 << "N1" << false << "fmPlanItem" << 1;
-        QTest::newRow("turnover from correspondence") << 4 << "N13" << false << "fmPlanItem" << 1;
-        QTest::newRow("card") << 2 << "mmAnalitReport" << false << "fmAnalitPlanItem" << 0;
-        QTest::newRow("correspondence") << 1 << "mmSyntCorresp" << false << "fmSCorresp" << 0;
-        QTest::newRow("correspondence from itself") << 4 << "N11" << true << "fmSCorresp" << 0;
-        QTest::newRow("journal") << 2 << "mmMain" << false << "fmMain" << 0;
+        QTest::addColumn<tarvel::AccountReportKind>("kind");
+        QTest::newRow("sheet from statement")
+            << 1 << "mmMainDCJournal" << true << "fmDCReport" << tarvel::AccountReportKind::None;
+        QTest::newRow("sheet from correspondence")
+            << 4 << "mmMainDCJournal" << false << "fmDCReport" << tarvel::AccountReportKind::None;
+        QTest::newRow("statement") << 3 << "mmSyntReport" << false << "fmPlanItem"
+                                   << tarvel::AccountReportKind::Statement;
+        QTest::newRow("turnover") << 0 << "N1" << false << "fmPlanItem" << tarvel::AccountReportKind::Turnover;
+        QTest::newRow("turnover from correspondence")
+            << 4 << "N13" << false << "fmPlanItem" << tarvel::AccountReportKind::Turnover;
+        QTest::newRow("card") << 2 << "mmAnalitReport" << false << "fmAnalitPlanItem"
+                              << tarvel::AccountReportKind::None;
+        QTest::newRow("correspondence") << 1 << "mmSyntCorresp" << false << "fmSCorresp"
+                                        << tarvel::AccountReportKind::None;
+        QTest::newRow("correspondence from itself")
+            << 4 << "N11" << true << "fmSCorresp" << tarvel::AccountReportKind::None;
+        QTest::newRow("journal") << 2 << "mmMain" << false << "fmMain" << tarvel::AccountReportKind::None;
     }
     void reportItems() {
         QFETCH(int, index);
         QFETCH(QString, item);
         QFETCH(bool, stays);
         QFETCH(QString, opens);
-        QFETCH(int, kind);
+        QFETCH(tarvel::AccountReportKind, kind);
         ReportWindow* win = window(index);
         win->showReport();
         QVERIFY(QTest::qWaitForWindowExposed(win));
