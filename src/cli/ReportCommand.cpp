@@ -3,12 +3,12 @@
 #include "CliCommon.h"
 #include "PdfOptions.h"
 
-#include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
+#include "ledger/fast/JournalFigures.h"
 #include "reports/ReportTables.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "JournalList.h"
 
-#include "HugePages.h"
+#include "ledger/fast/HugePages.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HugePages.h"
 #include "JournalRecord.h"
+#include "ledger/fast/HugePages.h"
 
 #include <cstdint>
 #include <vector>

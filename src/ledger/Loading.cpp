@@ -2,11 +2,13 @@
 
 #include "FileLock.h"
 #include "FileUtil.h"
-#include "HugePages.h"
-#include "JournalFigures.h"
-#include "JournalOrder.h"
 #include "UserDialogs.h"
 #include "Work.h"
+#include "ledger/fast/HugePages.h"
+#include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/JournalOrder.h"
+#include "ledger/fast/PartedRead.h"
+#include "ledger/fast/PlainPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
@@ -137,8 +138,6 @@ size_t expectedRecords(qint64 records) {
     return size_t(std::clamp<qint64>(records, 0, kMostReserved));
 }
 
-enum class Taken { No, Opening, Period };
-
 Taken taken(const TJournalRecord& r, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
     // A NaN date compares false with both bounds: it belongs to no period, not to the working one.
     if (skippedByMode(r, mode) || std::isnan(r.Data))
@@ -201,38 +200,32 @@ bool placeRecords(int fd, TJournalList& list, const HugeVector<std::uint32_t>& p
     return !*changed;
 }
 
-// A part of a large file, read on a thread of its own while the others are read: its postings' figures go
-// to the places of its own records, those before the working period aside, in file order.
-struct FilePart {
-    qint64 first = 0, end = 0;
-    size_t taken = 0;
-    HugeVector<TPostingFigures> earlier;
-    int error = 0; // errno of a failed read
-};
-
-// Below this many records a part is read sooner by the thread that has the rest than by one of its own.
-constexpr qint64 kLeastPart = qint64(1) << 16;
-constexpr qint64 kMostParts = 4;
-
-// Reads the part into dates and figures from its first record's place on.
-template <class Earlier>
-void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, Earlier&& earlier, TDateTime workStart,
-              TDateTime workEnd, LoadMode mode) {
-    RecordReader reader(fd, part.first, part.end);
-    dates += part.first;
-    figures += part.first;
-    size_t k = 0;
-    forEachTaken(reader, workStart, workEnd, mode, earlier, [&](const TJournalRecord& r) {
-        dates[k] = r.Data;
-        figures[k].take(r);
-        ++k;
-    });
-    part.taken = k;
-    if (reader.failed())
-        part.error = errno;
+// The working period's records read in one piece, only their figures kept.
+template <class Take, class Opening>
+bool readFiguresPlainly(int fd, qint64 records, const Take& take, Opening&& opening, HugeVector<double>& dates,
+                        HugeVector<TPostingFigures>& figures) {
+    const size_t expected = expectedRecords(records);
+    dates.reserve(expected);
+    figures.reserve(expected);
+    RecordReader reader(fd);
+    while (const TJournalRecord* r = reader.next()) {
+        switch (take(*r)) {
+        case Taken::Opening:
+            opening(*r);
+            break;
+        case Taken::Period:
+            dates.push_back(r->Data);
+            figures.emplace_back().take(*r);
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+    return !reader.failed();
 }
 
-// The working period's records read once, only their figures kept.
+// The working period's records read once, only their figures kept: in one piece, or a large file in
+// parts at once.
 bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
     HugeVector<double> dates;
     HugeVector<TPostingFigures> figures;
@@ -240,65 +233,14 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const TDateTime openingDate = workStart - 1;
         OpeningRecords<TPostingFigures> openings(openingDate);
         const auto opening = [&](const auto& r) { openings.add(r); };
+        const auto take = [&](const TJournalRecord& r) { return taken(r, workStart, workEnd, mode); };
         const qint64 records = wholeRecords(fd);
-        const size_t expected = expectedRecords(records);
-        dates.reserve(expected);
-        figures.reserve(expected);
-        const qint64 threads = std::max<qint64>(1, std::thread::hardware_concurrency());
-        const qint64 parts = std::min({kMostParts, threads, records / kLeastPart});
-        if (parts < 2 || expected < size_t(records)) {
-            RecordReader reader(fd);
-            forEachTaken(reader, workStart, workEnd, mode, opening, [&](const TJournalRecord& r) {
-                dates.push_back(r.Data);
-                figures.emplace_back().take(r);
-            });
-            if (reader.failed())
-                return false;
-        } else {
-            // The file cannot change under the read lock, so its parts can be read at once. The earlier
-            // postings of each part go into the opening records after those of the parts before it, in
-            // file order all the same; then each part's postings move down to where the last one's end.
-            dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
-            figures.resize(size_t(records));
-            std::vector<FilePart> part(static_cast<size_t>(parts));
-            for (qint64 i = 0; i < parts; ++i)
-                part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, 0};
-            const auto readAside = [&](FilePart& p) {
-                try {
-                    readPart(
-                        fd, p, dates.data(), figures.data(),
-                        [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); }, workStart, workEnd, mode);
-                } catch (const std::bad_alloc&) {
-                    p.error = ENOMEM;
-                }
-            };
-            {
-                std::vector<std::jthread> reading;
-                reading.reserve(part.size());
-                for (size_t i = 1; i < part.size(); ++i) {
-                    try {
-                        reading.emplace_back(readAside, std::ref(part[i]));
-                    } catch (const std::system_error&) {
-                        readAside(part[i]); // no thread to be had: this one reads it too
-                    }
-                }
-                readPart(fd, part[0], dates.data(), figures.data(), opening, workStart, workEnd, mode);
-            }
-            size_t end = 0;
-            for (FilePart& p : part) {
-                if (p.error != 0) {
-                    errno = p.error;
-                    return false;
-                }
-                for (const TPostingFigures& f : p.earlier)
-                    openings.add(f);
-                std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
-                std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
-                end += p.taken;
-            }
-            dates.resize(end);
-            figures.resize(end);
-        }
+        const qint64 parts = expectedRecords(records) == size_t(records) ? loadParts(records) : 1;
+        // The file cannot change under the read lock, so its parts can be read at once.
+        const bool read = parts < 2 ? readFiguresPlainly(fd, records, take, opening, dates, figures)
+                                    : readFiguresInParts(fd, records, parts, take, opening, dates, figures);
+        if (!read)
+            return false;
         for (const TPostingFigures& f : openings.finish()) {
             dates.push_back(openingDate);
             figures.push_back(f);
@@ -312,7 +254,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
     constexpr size_t kAhead = 16;
     for (size_t k = 0; k < order.size(); ++k) {
         if (k + kAhead < order.size())
-            __builtin_prefetch(&figures[order[k + kAhead]]);
+            prefetch(&figures[order[k + kAhead]]);
         sorted.push_back(figures[order[k]]);
     }
     out.assign(std::move(dates), std::move(sorted));

@@ -1,10 +1,10 @@
 #pragma once
 
 // Pieces shared by the report computations; not for the windows.
-#include "JournalWalk.h"
 #include "ReportTables.h"
 #include "ReportTexts.h"
 #include "TextTable.h"
+#include "ledger/fast/JournalWalk.h"
 
 #include "ledger/JournalList.h"
 #include "ledger/JournalRecord.h"

@@ -1,12 +1,12 @@
 #include "ReportTables.h"
 
-#include "JournalWalk.h"
 #include "ReportListing.h"
+#include "ledger/fast/JournalWalk.h"
 
-#include "ledger/JournalFigures.h"
 #include "ledger/JournalList.h"
-#include "ledger/Real48Sum.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/Real48Sum.h"
 
 #include <vector>
 
@@ -55,7 +55,7 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
 
 // The postings in their order, each with its date.
 template <class Visit> void forEachPosting(const TJournalList& list, Visit&& visit) {
-    report::forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r); });
+    forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r); });
 }
 
 template <class Visit> void forEachPosting(const TJournalFigures& figures, Visit&& visit) {

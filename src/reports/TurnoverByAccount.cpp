@@ -1,7 +1,7 @@
 #include "ReportTables.h"
 
-#include "JournalWalk.h"
 #include "ReportListing.h"
+#include "ledger/fast/JournalWalk.h"
 
 #include "ledger/JournalList.h"
 #include "ledger/ReferenceLists.h"

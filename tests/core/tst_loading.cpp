@@ -2,10 +2,13 @@
 #include "TestUtil.h"
 
 #include "ledger/FileLock.h"
-#include "ledger/HugePages.h"
-#include "ledger/JournalFigures.h"
 #include "ledger/Loading.h"
+#include "ledger/fast/HugePages.h"
+#include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/PartedRead.h"
+#include "ledger/fast/PlainPath.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -533,20 +536,28 @@ void TestLoading::loadOrderIsTheStepByStepSortsAndLiesInMemoryInThatOrder() {
 void TestLoading::figuresLoadIsTheWholeLoadsFigures_data() {
     QTest::addColumn<LoadMode>("mode");
     QTest::addColumn<int>("count");
-    QTest::newRow("live") << LoadMode::Live << 12000;
-    QTest::newRow("deleted") << LoadMode::Deleted << 12000;
-    QTest::newRow("all") << LoadMode::All << 12000;
-    // Large enough to be read in parts at once: two, and three.
-    QTest::newRow("all, in two parts") << LoadMode::All << 140000;
-    QTest::newRow("live, in three parts") << LoadMode::Live << 200000;
+    QTest::addColumn<int>("parts"); // 0: as many as the machine reads in
+    QTest::newRow("live") << LoadMode::Live << 12000 << 0;
+    QTest::newRow("deleted") << LoadMode::Deleted << 12000 << 0;
+    QTest::newRow("all") << LoadMode::All << 12000 << 0;
+    // Read in parts at once, whatever the machine's cores.
+    QTest::newRow("all, in two parts") << LoadMode::All << 140000 << 2;
+    QTest::newRow("live, in three parts") << LoadMode::Live << 200000 << 3;
+    QTest::newRow("deleted, in three small parts") << LoadMode::Deleted << 12000 << 3;
+    QTest::newRow("live, more parts than records") << LoadMode::Live << 3 << 4;
 }
 
 void TestLoading::figuresLoadIsTheWholeLoadsFigures() {
     QFETCH(LoadMode, mode);
     QFETCH(int, count);
+    QFETCH(int, parts);
     writeLateEntriesJournal(count);
     TJournalList list;
     QCOMPARE(load(list, mode), LoadResult::Loaded);
+    setLoadParts(parts);
+    const auto machineParts = qScopeGuard([] { setLoadParts(0); });
+    if (parts > 0)
+        QCOMPARE(loadParts(count), kPlainPath ? 1 : std::min(parts, count));
     TJournalFigures figures;
     QCOMPARE(LoadJournalFigures(figures, m_path, workStart(), workEnd(), mode, m_dialogs), LoadResult::Loaded);
     QCOMPARE(figures.count(), list.count());
@@ -593,17 +604,17 @@ void TestLoading::largeBuffersAreReusedOnlyWithinAReuseScope() {
     const double* first = nullptr;
     {
         const HugePageReuse inner; // nested: the outer one still keeps
-        HugeVector<double> a(n, 1.0);
+        HugePageVector<double> a(n, 1.0);
         first = a.data();
         QCOMPARE(reinterpret_cast<std::uintptr_t>(first) % kHugePage, std::uintptr_t(0));
     }
-    HugeVector<double> larger(2 * n); // too large for it: a buffer of its own
+    HugePageVector<double> larger(2 * n); // too large for it: a buffer of its own
     QVERIFY(larger.data() != first);
     {
-        HugeVector<double> smaller(n / 2); // takes it, and gives it back whole
+        HugePageVector<double> smaller(n / 2); // takes it, and gives it back whole
         QCOMPARE(smaller.data(), first);
     }
-    HugeVector<double> same(n);
+    HugePageVector<double> same(n);
     QCOMPARE(same.data(), first);
     same.assign(n, 2.0);
     QCOMPARE(same.back(), 2.0);

@@ -1,6 +1,6 @@
 #include "ledger/Real48.h"
-#include "ledger/Real48Sum.h"
 #include "ledger/Types.h"
+#include "ledger/fast/Real48Sum.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "tst_report_common.h"
 
-#include "ledger/JournalFigures.h"
+#include "ledger/fast/JournalFigures.h"
 
 #include <QLocale>
 

@@ -1,6 +1,7 @@
-#include "JournalOrder.h"
+#include "ledger/fast/JournalOrder.h"
 
-#include "HugePages.h"
+#include "ledger/fast/HugePages.h"
+#include "ledger/fast/PlainPath.h"
 
 #include <algorithm>
 #include <array>
@@ -106,7 +107,9 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     if (n < 2)
         return order;
 
-    const bool ordered = std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
+    // The plain path takes no shortcut.
+    const bool ordered =
+        !kPlainPath && std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
     HugeVector<Dated> sorted;
     // Bit i: the date at place i of the sorted order occurs more than once. A range being sorted holds
     // just the dates that any sort puts at its places, so whether one of them is shared is read off

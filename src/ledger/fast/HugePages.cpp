@@ -1,4 +1,4 @@
-#include "HugePages.h"
+#include "ledger/fast/HugePages.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Real48.h"
+#include "ledger/Real48.h"
+#include "ledger/fast/PlainPath.h"
 
 // A running sum of amounts: after every addition the same value as adding with Real48's +, but kept
 // unpacked in between, so that a report's long chains of additions into one account skip packing and
@@ -62,6 +63,10 @@ inline Real48 Real48Sum::value() const {
 }
 
 [[gnu::always_inline]] inline void Real48Sum::add(Term amount) {
+    if constexpr (tarvel::kPlainPath) {
+        addSlowly(amount);
+        return;
+    }
     const std::uint64_t w = m_word;
     // Mostly the amount is of the sum's sign and smaller, and the sum stays below its next power of two:
     // then only the significand changes, by the amount shifted into place and rounded as in

@@ -1,4 +1,4 @@
-#include "Real48Sum.h"
+#include "ledger/fast/Real48Sum.h"
 
 void Real48Sum::addSlowly(Term amount) {
     const Real48 a = amount.m_key == kZeroKey ? Real48() : pack(amount.m_significand, amount.m_key);

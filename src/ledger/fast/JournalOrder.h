@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HugePages.h"
+#include "ledger/fast/HugePages.h"
 
 #include <cstdint>
 #include <vector>

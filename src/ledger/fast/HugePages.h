@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/fast/PlainPath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@ constexpr size_t kHugePage = size_t(1) << 21;
 // journal otherwise spends more time taking page faults than reading the file. Only a hint; nothing
 // changes when the kernel declines.
 inline void adviseHugePages(const void* data, size_t bytes) {
+    if constexpr (kPlainPath)
+        return;
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
     if (end > begin)
@@ -96,6 +100,9 @@ private:
     static size_t wholePages(size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 };
 
-template <class T> using HugeVector = std::vector<T, HugePageAllocator<T>>;
+template <class T> using HugePageVector = std::vector<T, HugePageAllocator<T>>;
+
+// The vector of a load's large buffers; the standard one on the plain path.
+template <class T> using HugeVector = std::conditional_t<kPlainPath, std::vector<T>, HugePageVector<T>>;
 
 } // namespace tarvel

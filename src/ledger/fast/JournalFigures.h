@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HugePages.h"
-#include "JournalRecord.h"
-#include "Real48.h"
+#include "ledger/JournalRecord.h"
+#include "ledger/Real48.h"
+#include "ledger/fast/HugePages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ledger/Types.h"
+#include "ledger/Work.h"
+#include "ledger/fast/HugePages.h"
+#include "ledger/fast/JournalFigures.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace tarvel {
+
+// How many parts a load reads a file of this many records in at once: as many as the machine has
+// cores, at most 4, each of at least 65,536 records; 1 on the plain path.
+qint64 loadParts(qint64 records);
+// Makes loadParts give `parts` (fewer only for a file of fewer records), so that a test reads "in three
+// parts" on any machine and with a small file; 0 gives back the machine's choice.
+void setLoadParts(int parts);
+
+// What a load does with a record: leaves it out, sums it into the opening records, or takes it.
+enum class Taken { No, Opening, Period };
+
+namespace parted {
+
+// A part of the file, read on a thread of its own while the others are read: its postings' figures go
+// to the places of its own records, those before the working period aside, in file order.
+struct FilePart {
+    qint64 first = 0, end = 0;
+    size_t taken = 0;
+    HugeVector<TPostingFigures> earlier;
+    int error = 0; // errno of a failed read
+};
+
+template <class Take, class Earlier>
+void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, const Take& take, Earlier&& earlier) {
+    RecordReader reader(fd, part.first, part.end);
+    dates += part.first;
+    figures += part.first;
+    size_t k = 0;
+    while (const TJournalRecord* r = reader.next()) {
+        switch (take(*r)) {
+        case Taken::Opening:
+            earlier(*r);
+            break;
+        case Taken::Period:
+            dates[k] = r->Data;
+            figures[k].take(*r);
+            ++k;
+            break;
+        case Taken::No:
+            break;
+        }
+    }
+    part.taken = k;
+    if (reader.failed())
+        part.error = errno;
+}
+
+} // namespace parted
+
+// Reads the first `records` records of the file in `parts` parts at once, one thread each: the dates
+// and figures of those `take` takes, in file order, into `dates` and `figures`, and those before the
+// working period to `opening`, in file order too. The file must not change meanwhile (the caller holds
+// its read lock); false with errno on a failed read.
+template <class Take, class Opening>
+bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, Opening&& opening,
+                        HugeVector<double>& dates, HugeVector<TPostingFigures>& figures) {
+    using parted::FilePart;
+    dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
+    figures.resize(size_t(records));
+    std::vector<FilePart> part(static_cast<size_t>(parts));
+    for (qint64 i = 0; i < parts; ++i)
+        part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, 0};
+    const auto readAside = [&](FilePart& p) {
+        try {
+            parted::readPart(fd, p, dates.data(), figures.data(), take,
+                             [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); });
+        } catch (const std::bad_alloc&) {
+            p.error = ENOMEM;
+        }
+    };
+    {
+        std::vector<std::jthread> reading;
+        reading.reserve(part.size());
+        for (size_t i = 1; i < part.size(); ++i) {
+            try {
+                reading.emplace_back(readAside, std::ref(part[i]));
+            } catch (const std::system_error&) {
+                readAside(part[i]); // no thread to be had: this one reads it too
+            }
+        }
+        parted::readPart(fd, part[0], dates.data(), figures.data(), take, opening);
+    }
+    // The earlier postings of each part go into the opening records after those of the parts before it,
+    // in file order all the same; then each part's postings move down to where the last one's end.
+    size_t end = 0;
+    for (FilePart& p : part) {
+        if (p.error != 0) {
+            errno = p.error;
+            return false;
+        }
+        for (const TPostingFigures& f : p.earlier)
+            opening(f);
+        std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
+        std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
+        end += p.taken;
+    }
+    dates.resize(end);
+    figures.resize(end);
+    return true;
+}
+
+} // namespace tarvel
