@@ -12,10 +12,11 @@ if [ -e Data ] || [ -e "$settings" ]; then
 fi
 
 "$build/tarvel-cli" init Data --training >/dev/null
-# The quarter init placed: the three months before the current one.
+# The quarter init placed: the last full calendar quarter before today.
 month=$(date +%Y-%m-01)
-start=$(date -d "$month -3 months" +%d.%m.%y)
-last=$(date -d "$month -1 month" +%d.%m.%y)
+quarter=$(date -d "$month -$((($(date +%-m) - 1) % 3)) months" +%Y-%m-01)
+start=$(date -d "$quarter -3 months" +%d.%m.%y)
+last=$(date -d "$quarter -1 month" +%d.%m.%y)
 end=$(date -d "$month +1 month -1 day" +%d.%m.%y)
 # The settings command's notices (such as a missing initial password) are said once, in the line below;
 # only a refusal is passed on.

@@ -24,8 +24,9 @@ int initTrainingDatabase(const QString& dataDir) {
             return refuse(error);
         const QDate start = TrainingQuarterStart(QDate::currentDate());
         RetryingDialogs dialogs;
+        int written = 0;
         try {
-            WriteTrainingDatabase(data, dataDir, start, dialogs);
+            written = WriteTrainingDatabase(data, dataDir, start, dialogs);
         } catch (const Error& e) {
             return refuse(
                 e.text() +
@@ -33,7 +34,7 @@ int initTrainingDatabase(const QString& dataDir) {
         }
         out(QStringLiteral("Учебная база создана в каталоге %1: %2 проводок с %3 по %4\n")
                 .arg(QDir::toNativeSeparators(dataDir))
-                .arg(data.postings.size())
+                .arg(written)
                 .arg(formatDate(start), formatDate(start.addMonths(3).addDays(-1))));
         return Ok;
     } catch (const Error& e) {

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <cmath>
+
 namespace tarvel {
 
 namespace {
@@ -79,26 +81,55 @@ QStringList readList(const QString& path, QSet<quint16>* codes) {
     return list;
 }
 
-} // namespace
+const QString kRatePlaceholder = QStringLiteral("{ставка}");
 
-QString TrainingDataDir(const QString& programDir) {
-    for (const QString& candidate :
-         {programDir + QStringLiteral("/data/training"), programDir + QStringLiteral("/../share/tarvel/training")}) {
-        if (QFileInfo::exists(candidate + QLatin1Char('/') + kTrainingPostingsFile))
-            return QDir::cleanPath(candidate);
+// An amount of the files in kopecks: positive, at most two decimals.
+qint64 readKopecks(const QString& path, const SourceLine& line, const QString& text) {
+    long double value = 0;
+    try {
+        value = parseAmount(text);
+    } catch (const ConvertError& e) {
+        badLine(path, line, e.text());
     }
-    return {};
+    const long double hundredths = value * 100;
+    const qint64 kopecks = qint64(std::llround(double(hundredths)));
+    if (kopecks <= 0 || std::fabs(double(hundredths - kopecks)) > 1e-6)
+        badLine(path, line, QStringLiteral("сумма «%1» не число рублей больше нуля с копейками").arg(text));
+    return kopecks;
 }
 
-TrainingData ReadTrainingData(const QString& dir) {
-    TrainingData data;
-    QSet<quint16> accounts, analits;
-    for (const QString& line : readList(dir + QLatin1Char('/') + kTrainingPlanCountFile, &accounts))
-        InsertPlanCountLine(data.planCount, line);
-    data.analitPlan = readList(dir + QLatin1Char('/') + kTrainingAnalitPlanFile, &analits);
-    SortAnalitPlan(data.analitPlan);
+// The amount field: a sum, "НДС сумма", "с НДС сумма", "сальдо счет" or "налог на прибыль счет".
+void readAmount(const QString& path, const SourceLine& line, const QString& text, TrainingPosting* p) {
+    const auto rest = [&text](const QString& word) { return text.mid(word.size()).trimmed(); };
+    const auto accountOfPosting = [&](const QString& number) {
+        const quint16 account = readCode(path, line, number, false);
+        if (account != p->debet && account != p->credit)
+            badLine(path, line, QStringLiteral("счет %1 — не дебет и не кредит этой проводки").arg(account));
+        return account;
+    };
+    const QString vat = QStringLiteral("НДС "), withVat = QStringLiteral("с НДС "), balance = QStringLiteral("сальдо "),
+                  profitTax = QStringLiteral("налог на прибыль ");
+    if (text.startsWith(vat)) {
+        p->amount = TrainingAmount::Vat;
+        p->kopecks = readKopecks(path, line, rest(vat));
+    } else if (text.startsWith(withVat)) {
+        p->amount = TrainingAmount::WithVat;
+        p->kopecks = readKopecks(path, line, rest(withVat));
+    } else if (text.startsWith(balance)) {
+        p->amount = TrainingAmount::Balance;
+        p->balanceAccount = accountOfPosting(rest(balance));
+    } else if (text.startsWith(profitTax)) {
+        p->amount = TrainingAmount::ProfitTax;
+        p->balanceAccount = accountOfPosting(rest(profitTax));
+    } else {
+        p->amount = TrainingAmount::Fixed;
+        p->kopecks = readKopecks(path, line, text);
+    }
+}
 
-    const QString path = dir + QLatin1Char('/') + kTrainingPostingsFile;
+std::vector<TrainingPosting> readPostings(const QString& path, const QSet<quint16>& accounts,
+                                          const QSet<quint16>& analits) {
+    std::vector<TrainingPosting> postings;
     for (const SourceLine& line : readSourceLines(path)) {
         // The comment is the rest of the line, so that it may hold "|" itself.
         QStringList fields = line.text.split(QLatin1Char('|'));
@@ -129,53 +160,186 @@ TrainingData ReadTrainingData(const QString& dir) {
             if (code != 0 && !analits.contains(code))
                 badLine(path, line, QStringLiteral("контрагента %1 нет в списке контрагентов").arg(code));
         }
-        try {
-            p.sum = parseAmount(fields[7]);
-        } catch (const ConvertError& e) {
-            badLine(path, line, e.text());
-        }
+        readAmount(path, line, fields[7], &p);
         p.comment = fields[8];
         if (p.numDoc.size() > 20)
             badLine(path, line, QStringLiteral("номер документа длиннее 20 знаков"));
-        if (p.comment.size() > 50)
+        const bool withRate = p.amount == TrainingAmount::Vat || p.amount == TrainingAmount::WithVat ||
+                              p.amount == TrainingAmount::ProfitTax;
+        if (p.comment.contains(kRatePlaceholder) && !withRate)
+            badLine(path, line, QStringLiteral("«%1» в комментарии проводки без ставки налога").arg(kRatePlaceholder));
+        // A rate has at most two digits.
+        QString longest = p.comment;
+        if (longest.replace(kRatePlaceholder, QStringLiteral("00")).size() > 50)
             badLine(path, line, QStringLiteral("комментарий длиннее 50 знаков"));
         requireCodePage(path, line, p.numDoc + p.comment);
-        data.postings.push_back(p);
+        postings.push_back(p);
     }
+    return postings;
+}
+
+// Lines of a tax name, the date it is in force from and its percent, per tax ascending by date.
+void readRates(const QString& path, TrainingData* data) {
+    for (const SourceLine& line : readSourceLines(path)) {
+        const QStringList fields = line.text.split(QLatin1Char('|'));
+        if (fields.size() != 3)
+            badLine(path, line, QStringLiteral("нужно три поля через «|»: налог, дата, ставка"));
+        const QString tax = fields[0].trimmed();
+        TaxRate rate;
+        rate.from = QDate::fromString(fields[1].trimmed(), QStringLiteral("dd.MM.yyyy"));
+        if (!rate.from.isValid())
+            badLine(path, line, QStringLiteral("дата «%1» не в виде дд.мм.гггг").arg(fields[1].trimmed()));
+        qint64 percent = 0;
+        if (!tryParseInteger(fields[2].trimmed(), &percent) || percent < 0 || percent > 99)
+            badLine(path, line, QStringLiteral("ставка «%1» не число процентов от 0 до 99").arg(fields[2].trimmed()));
+        rate.percent = int(percent);
+        std::vector<TaxRate>* rates = nullptr;
+        if (tax == QStringLiteral("НДС"))
+            rates = &data->vatRates;
+        else if (tax == QStringLiteral("налог на прибыль"))
+            rates = &data->profitTaxRates;
+        else
+            badLine(path, line, QStringLiteral("налог «%1» не «НДС» и не «налог на прибыль»").arg(tax));
+        if (!rates->empty() && rates->back().from >= rate.from)
+            badLine(path, line, QStringLiteral("ставки налога должны идти по возрастанию дат"));
+        rates->push_back(rate);
+    }
+}
+
+} // namespace
+
+QString TrainingDataDir(const QString& programDir) {
+    for (const QString& candidate :
+         {programDir + QStringLiteral("/data/training"), programDir + QStringLiteral("/../share/tarvel/training")}) {
+        if (QFileInfo::exists(candidate + QLatin1Char('/') + kTrainingPostingsFile))
+            return QDir::cleanPath(candidate);
+    }
+    return {};
+}
+
+TrainingData ReadTrainingData(const QString& dir) {
+    TrainingData data;
+    QSet<quint16> accounts, analits;
+    for (const QString& line : readList(dir + QLatin1Char('/') + kTrainingPlanCountFile, &accounts))
+        InsertPlanCountLine(data.planCount, line);
+    data.analitPlan = readList(dir + QLatin1Char('/') + kTrainingAnalitPlanFile, &analits);
+    SortAnalitPlan(data.analitPlan);
+    data.postings = readPostings(dir + QLatin1Char('/') + kTrainingPostingsFile, accounts, analits);
+    data.yearEnd = readPostings(dir + QLatin1Char('/') + kTrainingYearEndFile, accounts, analits);
+    readRates(dir + QLatin1Char('/') + kTrainingRatesFile, &data);
     return data;
 }
 
+int TaxRateOn(const std::vector<TaxRate>& rates, const QDate& date, const QString& taxName) {
+    const TaxRate* found = nullptr;
+    for (const TaxRate& rate : rates) {
+        if (rate.from <= date)
+            found = &rate;
+    }
+    if (!found)
+        throw Error(QStringLiteral("В файле %1 учебной базы нет ставки «%2» на %3")
+                        .arg(kTrainingRatesFile, taxName, formatDate(date)));
+    return found->percent;
+}
+
+qint64 TaxOn(qint64 baseKopecks, int percent) {
+    const qint64 hundredths = baseKopecks * percent;
+    return (hundredths >= 0 ? hundredths + 50 : hundredths - 50) / 100;
+}
+
 QDate TrainingQuarterStart(const QDate& today) {
-    return QDate(today.year(), today.month(), 1).addMonths(-3);
+    const int quarterMonth = (today.month() - 1) / 3 * 3 + 1;
+    return QDate(today.year(), quarterMonth, 1).addMonths(-3);
+}
+
+TrainingPeriods TrainingPeriodsFor(const QDate& today) {
+    const QDate quarter = TrainingQuarterStart(today);
+    return {quarter, quarter.addMonths(2), QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1)};
 }
 
 std::vector<TJournalRecord> PlaceTrainingPostings(const TrainingData& data, const QDate& quarterStart) {
     std::vector<TJournalRecord> records;
-    records.reserve(data.postings.size());
+    records.reserve(data.postings.size() + data.yearEnd.size());
     QHash<QDate, int> perDay;
-    for (const TrainingPosting& p : data.postings) {
+    // Debit minus credit in kopecks: of each account, and of each account with a counterparty.
+    QHash<quint16, qint64> ofAccount;
+    QHash<quint32, qint64> ofCounterparty;
+    const auto balanceOf = [&](quint16 account, quint16 analit) {
+        return analit ? ofCounterparty.value(quint32(account) << 16 | analit) : ofAccount.value(account);
+    };
+
+    const auto place = [&](const TrainingPosting& p) {
         const QDate month = quarterStart.addMonths(p.month - 1);
         const QDate date(month.year(), month.month(), std::min(p.day, month.daysInMonth()));
+        quint16 debet = p.debet, analitDebet = p.analitDebet, credit = p.credit, analitCredit = p.analitCredit;
+        qint64 kopecks = p.kopecks;
+        int rate = -1;
+        switch (p.amount) {
+        case TrainingAmount::Fixed:
+            break;
+        case TrainingAmount::Vat:
+        case TrainingAmount::WithVat:
+            rate = TaxRateOn(data.vatRates, date, QStringLiteral("НДС"));
+            kopecks = (p.amount == TrainingAmount::WithVat ? p.kopecks : 0) + TaxOn(p.kopecks, rate);
+            break;
+        case TrainingAmount::Balance: {
+            const bool onDebit = p.balanceAccount == p.debet;
+            const qint64 balance = onDebit ? balanceOf(p.debet, p.analitDebet) : balanceOf(p.credit, p.analitCredit);
+            // A debit closes a credit balance and a credit a debit one; the other sign turns the posting round.
+            kopecks = onDebit ? -balance : balance;
+            if (kopecks < 0) {
+                std::swap(debet, credit);
+                std::swap(analitDebet, analitCredit);
+                kopecks = -kopecks;
+            }
+            break;
+        }
+        case TrainingAmount::ProfitTax: {
+            rate = TaxRateOn(data.profitTaxRates, date, QStringLiteral("налог на прибыль"));
+            const quint16 analit = p.balanceAccount == p.debet ? p.analitDebet : p.analitCredit;
+            const qint64 profit = -balanceOf(p.balanceAccount, analit);
+            kopecks = profit > 0 ? TaxOn(profit, rate) : 0;
+            break;
+        }
+        }
+        if (kopecks == 0)
+            return;
+        ofAccount[debet] += kopecks;
+        ofAccount[credit] -= kopecks;
+        if (analitDebet)
+            ofCounterparty[quint32(debet) << 16 | analitDebet] += kopecks;
+        if (analitCredit)
+            ofCounterparty[quint32(credit) << 16 | analitCredit] -= kopecks;
+
         // 09:00 and a minute more for each earlier posting of the day; a day never holds 900 of them.
         const int order = perDay[date]++;
         TJournalRecord r = TJournalRecord::zero();
         r.Data = dateToDateTime(date) + timeToDateTime(QTime(9, 0).addSecs(60 * std::min(order, 899)));
         r.NumDoc.setText(p.numDoc);
-        r.Debet = p.debet;
-        r.AnalitDebet = p.analitDebet;
-        r.Credit = p.credit;
-        r.AnalitCredit = p.analitCredit;
-        r.setSum(Real48::fromLongDouble(p.sum));
-        r.Comment.setText(p.comment);
+        r.Debet = debet;
+        r.AnalitDebet = analitDebet;
+        r.Credit = credit;
+        r.AnalitCredit = analitCredit;
+        r.setSum(Real48::fromLongDouble(static_cast<long double>(kopecks) / 100));
+        QString comment = p.comment;
+        if (rate >= 0)
+            comment.replace(kRatePlaceholder, QString::number(rate));
+        r.Comment.setText(comment);
         r.ID.setText(NewRecordID());
         r.User.setText(kTrainingUser);
         records.push_back(r);
+    };
+    for (const TrainingPosting& p : data.postings)
+        place(p);
+    if (quarterStart.month() == 10) {
+        for (const TrainingPosting& p : data.yearEnd)
+            place(p);
     }
     return records;
 }
 
-void WriteTrainingDatabase(const TrainingData& data, const QString& dataDir, const QDate& quarterStart,
-                           UserDialogs& dialogs) {
+int WriteTrainingDatabase(const TrainingData& data, const QString& dataDir, const QDate& quarterStart,
+                          UserDialogs& dialogs) {
     const QString journal = dataDir + kJournalFileName;
     if (QFileInfo(journal).size() > 0)
         throw Error(QStringLiteral("Журнал %1 уже содержит проводки: учебная база не записана.").arg(journal));
@@ -192,6 +356,7 @@ void WriteTrainingDatabase(const TrainingData& data, const QString& dataDir, con
                             .arg(records.size())
                             .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
     }
+    return int(records.size());
 }
 
 } // namespace tarvel
