@@ -16,7 +16,7 @@ struct MaintenanceFixture {
 
     MaintenanceFixture() {
         session.DataDir = dir.path() + QStringLiteral("/Data/");
-        QDir().mkpath(session.DataDir);
+        testutil::makeDir(session.DataDir);
         setToday(QStringLiteral("18.12.2026"));
     }
 

@@ -18,7 +18,7 @@ private:
     std::unique_ptr<MaintenanceFixture> f;
 
     void writeDatabase(const QString& dir, const QByteArray& journal) {
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         testutil::writeFile(dir + QStringLiteral("Journal.zelt"), journal);
         testutil::writeFile(dir + QStringLiteral("PlanCount.bin"), testutil::listBytes({QStringLiteral("50 = Касса")}));
         testutil::writeFile(dir + QStringLiteral("AnalitPlan.bin"),
@@ -67,7 +67,7 @@ private slots:
     void createRefusesExistingDatabase() {
         QFETCH(QString, file);
         const QString dir = f->dir.path() + QStringLiteral("/old/");
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         testutil::writeFile(dir + file, "books");
         QString error;
         QCOMPARE(CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error), CreateResult::Exists);
@@ -78,7 +78,7 @@ private slots:
 
     void createThatCannotWriteLeavesNothing() {
         const QString dir = f->dir.path() + QStringLiteral("/ro/");
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
         QString error;
         const CreateResult made = CreateDatabase(dir, QStringLiteral("Journal.zelt"), &error);
@@ -98,7 +98,7 @@ private slots:
         f->session.PlanCountList = {QStringLiteral("51 = Прежний")};
         f->session.AnalitPlanList = {QStringLiteral("9 = Прежний")};
         const QString dir = f->dir.path() + QStringLiteral("/other/");
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         testutil::writeFile(dir + QStringLiteral("AnalitPlan.bin"),
                             testutil::listBytes({QStringLiteral("5 = Петров"), QStringLiteral("1 = Иванов")}));
 
@@ -118,7 +118,7 @@ private slots:
         f->session.JournalFileName = QStringLiteral("Old.zelt");
         QFile::rename(f->session.DataDir + QStringLiteral("Journal.zelt"), f->journal());
         const QString target = f->dir.path() + QStringLiteral("/copy/");
-        QDir().mkpath(target);
+        testutil::makeDir(target);
         testutil::writeFile(target + QStringLiteral("Journal.zelt"), "older copy");
 
         const DatabaseCopy copy = SaveDatabaseAs(f->session, target, f->dialogs);
@@ -138,7 +138,7 @@ private slots:
         writeDatabase(f->session.DataDir, "journal");
         QFile::remove(f->session.planCountPath());
         const QString target = f->dir.path() + QStringLiteral("/copy/");
-        QDir().mkpath(target);
+        testutil::makeDir(target);
         testutil::writeFile(target + QStringLiteral("PlanCount.bin"), "kept");
         const DatabaseCopy copy = SaveDatabaseAs(f->session, target, f->dialogs);
         QVERIFY(!copy.complete());

@@ -63,7 +63,7 @@ bool sameRecordsInDateOrder(const QString& path, const QByteArray& expected) {
 }
 
 void copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
+    testutil::makeDir(to);
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QVERIFY(QFile::copy(from + name, to + name));
 }
@@ -103,7 +103,7 @@ private:
 private slots:
     void initTestCase() {
         m_base = m_dir.path() + QStringLiteral("/base/");
-        QDir().mkpath(m_base);
+        testutil::makeDir(m_base);
         testutil::writeFile(m_base + QStringLiteral("PlanCount.bin"),
                             testutil::listBytes({QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк"),
                                                  QStringLiteral("60 = Поставщики"), QStringLiteral("62 = Покупатели"),

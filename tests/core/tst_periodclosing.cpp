@@ -218,7 +218,9 @@ private slots:
     void referenceCopiesBesideClosedFile() {
         testutil::writeFile(f->session.planCountPath(), testutil::listBytes({QStringLiteral("50 = Касса")}));
         testutil::writeFile(f->session.analitPlanPath(), testutil::listBytes({QStringLiteral("1 = Иванов")}));
+        testutil::makeDir(f->closedDir());
         testutil::writeFile(f->closedDir() + QStringLiteral("PlanCount.bin"), "old");
+        QCOMPARE(testutil::readFile(f->closedDir() + QStringLiteral("PlanCount.bin")), QByteArray("old"));
         f->writeJournal({});
         QCOMPARE(close().status, ClosingOutcome::Closed);
         QCOMPARE(testutil::readFile(f->closedDir() + QStringLiteral("PlanCount.bin")),

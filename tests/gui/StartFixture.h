@@ -40,7 +40,7 @@ struct StartFixture {
     }
 
     void writeJournal(const QList<TJournalRecord>& records) {
-        QDir().mkpath(dataDir());
+        testutil::makeDir(dataDir());
         testutil::writeJournal(dataDir() + tarvel::kJournalFileName, records);
     }
 

@@ -250,7 +250,7 @@ private slots:
         QFETCH(QString, message);
         std::unique_ptr<FileLock> other;
         if (busy) {
-            QDir().mkpath(f->dataDir());
+            testutil::makeDir(f->dataDir());
             testutil::writeJournal(journalPath(), {testutil::record({.date = QStringLiteral("10.03.2024")})});
             f->session.DataDir = f->dataDir();
             other = std::make_unique<FileLock>(journalPath());

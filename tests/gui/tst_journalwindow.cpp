@@ -368,7 +368,7 @@ private slots:
         // The journal cannot be read: the start goes on with an empty table after a message.
         f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
                          QStringLiteral("31.03.2024"), QString());
-        QDir().mkpath(f->dataDir() + tarvel::kJournalFileName);
+        testutil::makeDir(f->dataDir() + tarvel::kJournalFileName);
         f->setToday(QStringLiteral("15.03.2024"));
         f->start();
         QCOMPARE(model().rowCount(), 1);

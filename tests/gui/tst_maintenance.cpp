@@ -282,7 +282,7 @@ private slots:
     void createDatabase() {
         start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 3})});
         const QString dir = f->dir.path() + QStringLiteral("/Новая/");
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         choosePath(QStringLiteral("SaveDialog1"), dir + QStringLiteral("База Тарвел+"));
         QVERIFY(f->windows->databaseCommands().SaveDialog1->nameFilters().size() <= 1);
         menu().mmCreateData->trigger();
@@ -313,7 +313,7 @@ private slots:
     void openDatabase() {
         start({});
         const QString dir = f->dir.path() + QStringLiteral("/other/");
-        QDir().mkpath(dir);
+        testutil::makeDir(dir);
         testutil::writeJournal(dir + QStringLiteral("Old.zelt"), {record({.date = QStringLiteral("11.03.2024"),
                                                                           .debet = 50,
                                                                           .credit = 51,
@@ -334,7 +334,7 @@ private slots:
     void saveAs() {
         start({record({.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 3})});
         const QString target = f->dir.path() + QStringLiteral("/copy/");
-        QDir().mkpath(target);
+        testutil::makeDir(target);
         choosePath(QStringLiteral("SaveDialog1"), target + QStringLiteral("База Тарвел+"));
         menu().mmSaveDataAs->trigger();
         QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("Все данные сохранены!")});
@@ -345,7 +345,7 @@ private slots:
         f->dialogs.clear();
         QFile::remove(target + QStringLiteral("AnalitPlan.bin"));
         const QString second = f->dir.path() + QStringLiteral("/second/");
-        QDir().mkpath(second);
+        testutil::makeDir(second);
         choosePath(QStringLiteral("SaveDialog1"), second + QStringLiteral("База Тарвел+"));
         menu().mmSaveDataAs->trigger();
         QCOMPARE(f->dialogs.entries.size(), 1);

@@ -3,12 +3,24 @@
 #include "ledger/TextCodec.h"
 #include "ledger/Work.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QTest>
 
 #include <cstring>
 
 namespace testutil {
+
+namespace {
+
+// A fixture that cannot be set up fails the test, in every build type, and says which one and why.
+void require(bool ok, const QString& what) {
+    if (!ok)
+        QTest::qFail(qPrintable(QStringLiteral("fixture: ") + what), __FILE__, __LINE__);
+}
+
+} // namespace
 
 void useRussianLocale() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
@@ -17,7 +29,7 @@ void useRussianLocale() {
 TDateTime dt(const QString& text) {
     const QDateTime d = QDateTime::fromString(text, text.size() > 10 ? QStringLiteral("dd.MM.yyyy hh:mm:ss")
                                                                      : QStringLiteral("dd.MM.yyyy"));
-    Q_ASSERT(d.isValid());
+    require(d.isValid(), QStringLiteral("not a date: ") + text);
     return tarvel::toDateTime(d);
 }
 
@@ -81,9 +93,12 @@ QByteArray journalWithoutNewIds(const QString& path) {
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-    Q_ASSERT(ok);
-    Q_UNUSED(ok);
+    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    require(ok, QStringLiteral("cannot write ") + path + QStringLiteral(": ") + f.errorString());
+}
+
+void makeDir(const QString& path) {
+    require(QDir().mkpath(path), QStringLiteral("cannot make ") + path);
 }
 
 QByteArray listBytes(const QStringList& lines) {

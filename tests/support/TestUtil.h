@@ -37,7 +37,9 @@ QByteArray readFile(const QString& path);
 // A journal file's bytes with the identifiers of carry-forward records blanked (they are new on every
 // closing), so that two closings of the same journal compare equal; a torn end is kept as it stands.
 QByteArray journalWithoutNewIds(const QString& path);
+// The fixture writers fail the test, naming the path, when they cannot do their part.
 void writeFile(const QString& path, const QByteArray& bytes);
+void makeDir(const QString& path);
 // A reference list as its file holds it: Windows-1251 lines, each ended by CR LF.
 QByteArray listBytes(const QStringList& lines);
 
