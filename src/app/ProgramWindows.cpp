@@ -193,6 +193,11 @@ void ProgramWindows::connectPosting() {
         main->selectEmptyRow();
     });
     QObject::connect(post, &TfmDoDebCred::journalReordered, main, &TfmMain::refillKeepingPosting);
+    QObject::connect(post, &TfmDoDebCred::journalOutdated, main, [main] {
+        main->LoadLiveJournal();
+        main->FillJournalGrid(false);
+        main->selectEmptyRow();
+    });
 }
 
 void ProgramWindows::connectReferences() {

@@ -240,6 +240,9 @@ void TfmDoDebCred::changePosting(const QString& id) {
     if (m_session.JournalList.items() != before)
         emit journalReordered(id);
     const TJournalRecord rec = tarvel::FindJournalRecord(m_session.JournalList, id);
+    // A marked posting (the register's list) is only shown, never opened to be saved as a new one.
+    if (rec.deleted())
+        return;
     if (!tarvel::mayChange(m_session, rec.User.text())) {
         m_dialogs.information(tarvel::kNoRightToEditText);
         return;
@@ -262,7 +265,9 @@ void TfmDoDebCred::changePosting(const QString& id) {
 
 void TfmDoDebCred::deletePosting(const QString& id) {
     const tarvel::DeleteResult r = tarvel::deletePosting(m_session, id, m_dialogs);
-    if (r != tarvel::DeleteResult::NoRight && r != tarvel::DeleteResult::Declined)
+    if (r == tarvel::DeleteResult::NotLive)
+        emit journalOutdated();
+    else if (r != tarvel::DeleteResult::NoRight && r != tarvel::DeleteResult::Declined)
         emit postingDeleted();
 }
 
@@ -314,6 +319,11 @@ void TfmDoDebCred::BitBtn1Click() {
     }
     // What could not be stored stays in the window, to be saved again or given up with "Выход".
     const tarvel::SaveResult saved = tarvel::savePosting(m_session, record, m_dialogs);
+    if (saved == tarvel::SaveResult::NotLive) {
+        // The window keeps what was typed; the journal behind it shows what the file now holds.
+        emit journalOutdated();
+        return;
+    }
     if (saved != tarvel::SaveResult::Stored && saved != tarvel::SaveResult::BothLive)
         return;
     emit journalChanged();

@@ -41,6 +41,9 @@ signals:
     void journalChanged();
     // A deletion was tried: the grid is filled anew, its empty last row current.
     void postingDeleted();
+    // The posting to change or delete was no longer live in the file (another workstation changed,
+    // deleted or closed it): the journal is to be read anew and the grid filled from it.
+    void journalOutdated();
     // The change start sorted the list into another order: the grid is filled anew in that order, the
     // posting being changed current.
     void journalReordered(const QString& id);

@@ -197,7 +197,9 @@ void TfmMain::sgJournalDblClick(const QModelIndex& index) {
             emit planCountRequested(text);
         break;
     case JournalGridModel::ColData:
-        emit editPostingRequested();
+        // The register of changed and deleted postings only shows them; a marked posting is never edited.
+        if (!m_model->showsDeleted())
+            emit editPostingRequested();
         break;
     default:
         break;

@@ -199,43 +199,53 @@ JournalWriter JournalWriter::real() {
     w.append = [](const QString& path, const TJournalRecord& r, UserDialogs& d, QString* e) {
         return AppendRecord(path, r, d, e);
     };
-    w.mark = [](const QString& path, TJournalList& list, const QString& id, UserDialogs& d, QString* e) {
-        return MarkDeleted(path, list, id, d, e);
+    w.replace = [](const QString& path, const QString& oldId, const TJournalRecord& r, UserDialogs& d, QString* e) {
+        return ReplaceRecord(path, oldId, r, d, e);
     };
     return w;
 }
 
 SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
                        const JournalWriter& writer) {
-    const bool change = session.EditMode == tarvel::EditMode::Change;
     const QString path = session.journalPath();
+    // A change started on the empty last row names no posting: it marks nothing and is a new posting.
+    const bool change = session.EditMode == tarvel::EditMode::Change && !session.EditedID.isEmpty();
 
     QString error;
-    if (!writer.append(path, record, dialogs, &error)) {
-        if (!error.isEmpty())
-            dialogs.error(error);
-        return SaveResult::NotStored;
-    }
-
-    if (change) {
-        error.clear();
-        if (writer.mark(path, session.JournalList, session.EditedID, dialogs, &error) == MarkResult::Failed) {
-            // The new version is in the file already; it must not stand beside the old one unnoticed.
-            const QString markError = error;
-            error.clear();
-            TJournalList none;
-            const QString newId = record.ID.text();
-            if (writer.mark(path, none, newId, dialogs, &error) == MarkResult::Stored) {
-                // Nothing live changed: the change may be saved again.
-                tell(dialogs, kChangeNotMarkedText, markError);
-                return SaveResult::ChangeUndone;
-            }
+    if (!change) {
+        if (!writer.append(path, record, dialogs, &error)) {
+            if (!error.isEmpty())
+                dialogs.error(error);
+            return SaveResult::NotStored;
+        }
+    } else {
+        switch (writer.replace(path, session.EditedID, record, dialogs, &error)) {
+        case ReplaceResult::Stored:
+            break;
+        case ReplaceResult::NotLive:
+            dialogs.information(kChangedElsewhereText);
+            return SaveResult::NotLive;
+        case ReplaceResult::NotStored:
+            if (!error.isEmpty())
+                dialogs.error(error);
+            return SaveResult::NotStored;
+        case ReplaceResult::Undone:
+            tell(dialogs, kChangeNotMarkedText, error);
+            return SaveResult::ChangeUndone;
+        case ReplaceResult::BothLive:
             // Told before the list changes, so that nothing is painted from a list the grid does not know.
-            tell(dialogs, kBothLiveText, error.isEmpty() ? markError : error);
+            tell(dialogs, kBothLiveText, error);
             session.EditMode = tarvel::EditMode::NewPosting;
             session.JournalList.append(record);
             SortJournal(session.JournalList);
             return SaveResult::BothLive;
+        }
+        const QByteArray old = idBytes(session.EditedID);
+        for (TJournalRecord* r : session.JournalList) {
+            if (r->ID.bytes() == old) {
+                r->IfDel = 1;
+                break;
+            }
         }
     }
     session.EditMode = tarvel::EditMode::NewPosting;
@@ -256,9 +266,14 @@ DeleteResult deletePosting(Session& session, const QString& id, UserDialogs& dia
     switch (MarkDeleted(session.journalPath(), session.JournalList, id, dialogs, &error)) {
     case MarkResult::Stored:
         return DeleteResult::Marked;
+    case MarkResult::AlreadyMarked:
     case MarkResult::NotInFile:
     case MarkResult::NoFile:
-        return DeleteResult::NothingMarked;
+        // The empty last row names no posting; anything else was there when the journal was read.
+        if (id.isEmpty())
+            return DeleteResult::NothingMarked;
+        dialogs.information(kDeletedElsewhereText);
+        return DeleteResult::NotLive;
     case MarkResult::Failed:
         break;
     }

@@ -98,32 +98,43 @@ TJournalRecord buildPosting(const Session& session, const PostingInput& input, c
 // The file operations of a save; a test may put failures in between.
 struct JournalWriter {
     std::function<bool(const QString&, const TJournalRecord&, UserDialogs&, QString*)> append;
-    std::function<MarkResult(const QString&, TJournalList&, const QString&, UserDialogs&, QString*)> mark;
+    std::function<ReplaceResult(const QString&, const QString&, const TJournalRecord&, UserDialogs&, QString*)> replace;
     static JournalWriter real();
 };
 
 enum class SaveResult {
     Stored,       // appended (and the changed posting marked)
     NotStored,    // the journal was busy and the user gave up, or the append failed: nothing changed
-    ChangeUndone, // the old posting could not be marked; the new record was marked again: nothing live changed
-    BothLive,     // neither mark could be stored: the user was told that both versions stand
+    NotLive,      // the changed posting is no longer live in the journal: nothing written, the user told
+    ChangeUndone, // the old posting could not be marked; the new record was taken back: nothing live changed
+    BothLive,     // neither the mark nor the taking back could be stored: the user was told that both stand
 };
 
-// Appends the record; for a change (EditMode) then marks EditedID. The record joins JournalList, which
-// is sorted again. EditMode is cleared once the record is stored; when nothing was stored it stays, so
-// that the posting window can save the same change again. Failures are told through the dialogs.
+// Appends the record; for a change (EditMode with an EditedID) the posting EditedID must still be live
+// in the journal, and it is marked under the same lock. The record joins JournalList, which is sorted
+// again. EditMode is cleared once the record is stored; when nothing was stored it stays, so that the
+// posting window keeps the change. For NotLive the caller reads the journal anew. Failures are told
+// through the dialogs.
 SaveResult savePosting(Session& session, const TJournalRecord& record, UserDialogs& dialogs,
                        const JournalWriter& writer = JournalWriter::real());
 
+// Another workstation got there first: the posting is not live in the file any more.
+inline const QString kChangedElsewhereText =
+    QStringLiteral("Эта проводка уже изменена или удалена на другом рабочем месте либо перенесена "
+                   "закрытием периода в закрытый файл!\r\nИзменение не сохранено, журнал прочитан заново.");
+inline const QString kDeletedElsewhereText =
+    QStringLiteral("Эта проводка уже изменена или удалена на другом рабочем месте либо перенесена "
+                   "закрытием периода в закрытый файл!\r\nПроводка не удалена, журнал прочитан заново.");
 inline const QString kChangeNotMarkedText =
     QStringLiteral("Не удалось пометить изменяемую проводку удаленной!\r\nИзменение не сохранено.");
 inline const QString kBothLiveText =
     QStringLiteral("Не удалось пометить изменяемую проводку удаленной!\r\n"
                    "В журнале остались обе проводки, прежняя и измененная: удалите лишнюю.");
 
-enum class DeleteResult { NoRight, Declined, Marked, NothingMarked, Failed };
+enum class DeleteResult { NoRight, Declined, Marked, NotLive, NothingMarked, Failed };
 
-// The deletion command: the right, the question, the mark.
+// The deletion command: the right, the question, the mark. A posting that is no longer live in the file
+// is told (kDeletedElsewhereText) and gives NotLive: the caller reads the journal anew.
 DeleteResult deletePosting(Session& session, const QString& id, UserDialogs& dialogs);
 
 } // namespace tarvel

@@ -63,15 +63,15 @@ QByteArray idBytes(const QString& id) {
     return cp1251::encode(id);
 }
 
-bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
-                  Durability durability) {
+namespace {
+
+// One record appended to the journal held under the lock: a torn end is moved aside first; a record that
+// could not be written and synced is cut off again. `size` gets the journal's aligned size before it.
+bool appendLocked(const FileLock& lock, const QString& journalPath, const TJournalRecord& record, Durability durability,
+                  off_t* oldSize, QString* error) {
     const TJournalRecord copy = record;
-    const std::unique_ptr<FileLock> lock =
-        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Create);
-    if (!lock)
-        return false;
-    const int fd = lock->journalFd();
-    const bool existed = !lock->journalCreated();
+    const int fd = lock.journalFd();
+    const bool existed = !lock.journalCreated();
     // A record written whole but not known to be on disk is cut off again; if that fails too, it may be
     // there after all. A failed write leaves at most a fragment, which the next append moves aside.
     const auto giveUp = [&](const QString& text, off_t size, bool written) {
@@ -92,6 +92,8 @@ bool AppendRecord(const QString& journalPath, const TJournalRecord& record, User
         if (!moveFragmentAside(fd, journalPath, size, fragment, error))
             return false;
     }
+    if (oldSize)
+        *oldSize = size;
     if (!writeAll(fd, &copy, sizeof copy, size))
         return giveUp(systemError(QStringLiteral("Не удается записать"), journalPath), size, false);
     if (durability == Durability::Synced) {
@@ -101,6 +103,41 @@ bool AppendRecord(const QString& journalPath, const TJournalRecord& record, User
             return giveUp(systemError(QStringLiteral("Не удается записать на диск"), journalPath), size, true);
     }
     return true;
+}
+
+enum class Liveness { Live, Marked, Absent, ReadFailed };
+
+// The first live record with the identifier, read from the start of the journal held under the lock.
+Liveness findLive(int fd, const QByteArray& wanted, qint64* index, TJournalRecord* found) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return Liveness::ReadFailed;
+    RecordReader reader(fd);
+    bool marked = false;
+    while (const TJournalRecord* r = reader.next()) {
+        if (r->ID.bytes() != wanted)
+            continue;
+        if (r->deleted()) {
+            marked = true;
+            continue;
+        }
+        *index = reader.index();
+        *found = *r;
+        return Liveness::Live;
+    }
+    if (reader.failed())
+        return Liveness::ReadFailed;
+    return marked ? Liveness::Marked : Liveness::Absent;
+}
+
+} // namespace
+
+bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs, QString* error,
+                  Durability durability) {
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Create);
+    if (!lock)
+        return false;
+    return appendLocked(*lock, journalPath, record, durability, nullptr, error);
 }
 
 MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
@@ -115,15 +152,17 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
         return MarkResult::NoFile;
     const int fd = lock->journalFd();
     const QByteArray wanted = idBytes(id);
-    RecordReader reader(fd);
-    bool found = false;
-    while (const TJournalRecord* r = reader.next()) {
-        if (r->ID.bytes() != wanted)
-            continue;
-        const TJournalRecord original = *r;
+    qint64 index = -1;
+    TJournalRecord original = TJournalRecord::zero();
+    const Liveness found = findLive(fd, wanted, &index, &original);
+    if (found == Liveness::ReadFailed) {
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
+        return MarkResult::Failed;
+    }
+    if (found == Liveness::Live) {
         TJournalRecord marked = original;
         marked.IfDel = 1;
-        const off_t at = off_t(reader.index()) * kRecordSize;
+        const off_t at = off_t(index) * kRecordSize;
         if (!writeAll(fd, &marked, sizeof marked, at) || !syncData(fd)) {
             const QString failure = systemError(QStringLiteral("Не удается записать"), journalPath);
             // The caller is told the mark was not stored, and the list keeps the record live: other
@@ -134,12 +173,6 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
                                                               "помечена удаленной в журнале."));
             return MarkResult::Failed;
         }
-        found = true;
-        break;
-    }
-    if (reader.failed()) {
-        setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
-        return MarkResult::Failed;
     }
     for (TJournalRecord* r : list) {
         if (r->ID.bytes() == wanted) {
@@ -147,7 +180,57 @@ MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QSt
             break;
         }
     }
-    return found ? MarkResult::Stored : MarkResult::NotInFile;
+    switch (found) {
+    case Liveness::Live:
+        return MarkResult::Stored;
+    case Liveness::Marked:
+        return MarkResult::AlreadyMarked;
+    default:
+        return MarkResult::NotInFile;
+    }
+}
+
+ReplaceResult ReplaceRecord(const QString& journalPath, const QString& oldId, const TJournalRecord& record,
+                            UserDialogs& dialogs, QString* error) {
+    if (!entryExists(journalPath))
+        return ReplaceResult::NotLive;
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Write);
+    if (!lock)
+        return ReplaceResult::NotStored;
+    if (lock->status() == FileLock::Status::NoJournal)
+        return ReplaceResult::NotLive;
+    const int fd = lock->journalFd();
+    qint64 index = -1;
+    TJournalRecord original = TJournalRecord::zero();
+    switch (findLive(fd, idBytes(oldId), &index, &original)) {
+    case Liveness::Live:
+        break;
+    case Liveness::ReadFailed:
+        setError(error, systemError(QStringLiteral("Не удается прочитать"), journalPath));
+        return ReplaceResult::NotStored;
+    case Liveness::Marked:
+    case Liveness::Absent:
+        return ReplaceResult::NotLive;
+    }
+    off_t size = 0;
+    if (!appendLocked(*lock, journalPath, record, Durability::Synced, &size, error))
+        return ReplaceResult::NotStored;
+
+    TJournalRecord marked = original;
+    marked.IfDel = 1;
+    const off_t at = off_t(index) * kRecordSize;
+    if (writeAll(fd, &marked, sizeof marked, at) && syncData(fd))
+        return ReplaceResult::Stored;
+    const QString failure = systemError(QStringLiteral("Не удается записать"), journalPath);
+    // Still under the lock, nobody has seen the new record: it goes again and the old one stays live.
+    const bool restored = writeAll(fd, &original, sizeof original, at);
+    if (restored && truncateFile(fd, size) && syncData(fd)) {
+        setError(error, failure);
+        return ReplaceResult::Undone;
+    }
+    setError(error, failure);
+    return ReplaceResult::BothLive;
 }
 
 QString NewRecordID() {

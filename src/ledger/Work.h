@@ -27,16 +27,32 @@ bool AppendRecord(const QString& journalPath, const TJournalRecord& record, User
                   QString* error = nullptr, Durability durability = Durability::Synced);
 
 enum class MarkResult {
-    Stored,    // the first file record with the ID and the first list record are marked
-    NotInFile, // no file record has the ID; the list record (if any) is marked
-    NoFile,    // there is no journal file; nothing changed
-    Failed,    // the file could not be opened, written or synced, or the user cancelled; neither the file
-               // nor the list is marked
+    Stored,        // the first live file record with the ID and the first list record are marked
+    AlreadyMarked, // the file holds the ID only in marked records: the file is unchanged, the list marked
+    NotInFile,     // no file record has the ID; the list record (if any) is marked
+    NoFile,        // there is no journal file; nothing changed
+    Failed,        // the file could not be opened, written or synced, or the user cancelled; neither the file
+                   // nor the list is marked
 };
 
-// Marks the first record with the identifier deleted, in the file and in the list, or in neither.
+// Marks the first live record with the identifier deleted, in the file and in the list, or in neither.
+// What is live is read under the same lock as the mark is written, so a posting that another instance has
+// changed, deleted, purged or closed meanwhile is never marked a second time.
 MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
                        QString* error = nullptr);
+
+enum class ReplaceResult {
+    Stored,    // the new record is appended and the old one marked
+    NotLive,   // the old record is no longer live in the file (or there is no file): nothing written
+    NotStored, // the user gave up on a busy journal, or the append failed: nothing written
+    Undone,    // the mark failed and the appended record was cut off again: nothing live changed
+    BothLive,  // the mark failed and the appended record could not be taken back: both versions are live
+};
+
+// A change of a posting: under one lock, the record with oldId must still be live in the file; then the
+// new record is appended and the old one marked. `error` says why for NotStored, Undone and BothLive.
+ReplaceResult ReplaceRecord(const QString& journalPath, const QString& oldId, const TJournalRecord& record,
+                            UserDialogs& dialogs, QString* error = nullptr);
 
 QString NewRecordID();
 // A copy of the first list record with the identifier, or an all-zero record.

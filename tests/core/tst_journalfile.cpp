@@ -164,7 +164,7 @@ void TestJournalFile::markAlreadyDeleted() {
     const TJournalRecord a = record({.date = QStringLiteral("01.02.2026"), .deleted = true});
     testutil::writeJournal(m_path, {a});
     TJournalList list;
-    QCOMPARE(MarkDeleted(m_path, list, a.ID.text(), m_dialogs), MarkResult::Stored);
+    QCOMPARE(MarkDeleted(m_path, list, a.ID.text(), m_dialogs), MarkResult::AlreadyMarked);
     QCOMPARE(testutil::readFile(m_path), testutil::recordBytes(a));
 }
 

@@ -1,5 +1,6 @@
 #include "journal/DebCredUnit.h"
 #include "ledger/FileLock.h"
+#include "ledger/FileUtil.h"
 #include "ledger/PostingRules.h"
 #include "ledger/Session.h"
 #include "ledger/Work.h"
@@ -63,6 +64,9 @@ private slots:
     void tabGoesInReadingOrder();
     void failedMarkOfAChange_data();
     void failedMarkOfAChange();
+    void postingGoneAtAnotherWorkstation_data();
+    void postingGoneAtAnotherWorkstation();
+    void markedPostingIsNotOpened();
 
 private:
     QLineEdit* edit(const char* name) { return m_window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -618,46 +622,121 @@ void TestDebCred::failedMarkOfAChange_data() {
 
 void TestDebCred::failedMarkOfAChange() {
     QFETCH(bool, retractionStored);
-    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
-    m_session->EditMode = tarvel::EditMode::Change;
-    m_session->EditedID = kId1;
+    const TJournalRecord old =
+        record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1});
     TJournalRecord changed =
         record({.date = QStringLiteral("01.03.2002 10:30:00"), .debet = 60, .credit = 51, .sum = 7});
 
-    // Another instance takes the journal between the append and the mark; the user gives up waiting.
-    tarvel::JournalWriter writer = tarvel::JournalWriter::real();
-    int marks = 0;
-    writer.mark = [&](const QString& p, TJournalList& list, const QString& id, UserDialogs& d, QString* e) {
-        ++marks;
-        if (marks == 1 || !retractionStored) {
-            FileLock other(p);
-            return tarvel::MarkDeleted(p, list, id, d, e);
-        }
-        return tarvel::MarkDeleted(p, list, id, d, e);
-    };
-    m_dialogs->answers = {false, false};
-    const tarvel::SaveResult result = tarvel::savePosting(*m_session, changed, *m_dialogs, writer);
+    // How many file operations a change takes: its last two are the mark and its sync.
+    writeJournal(path(), {old});
+    tarvel::fileutil::failOperationAt(0, 0);
+    QCOMPARE(tarvel::ReplaceRecord(path(), kId1, changed, *m_dialogs), tarvel::ReplaceResult::Stored);
+    const int operations = tarvel::fileutil::operationCount();
+
+    loadJournal({old});
+    m_session->EditMode = tarvel::EditMode::Change;
+    m_session->EditedID = kId1;
+    // The mark cannot be written; then, for both failing, neither can the old record be put back.
+    tarvel::fileutil::failOperationAt(operations - 1, EIO, retractionStored ? 1 : 3);
+    const tarvel::SaveResult result = tarvel::savePosting(*m_session, changed, *m_dialogs);
+    tarvel::fileutil::failOperationAt(0, 0);
 
     const QList<TJournalRecord> stored = readJournal(path());
-    QCOMPARE(stored.size(), 2);
     QCOMPARE(int(stored.at(0).IfDel), 0); // the old version could not be marked
-    // Stored as it stands, the change is no longer pending; retracted, it may be saved again.
+    // Stored as it stands, the change is no longer pending; taken back, it may be saved again.
     QCOMPARE(m_session->EditMode == tarvel::EditMode::Change, retractionStored);
+    QCOMPARE(m_dialogs->entries.size(), 1);
     QCOMPARE(m_dialogs->entries.last().kind, ScriptedDialogs::Error);
+    const QString reason = QStringLiteral("\r\nНе удается записать %1: ошибка ввода-вывода").arg(path());
     if (retractionStored) {
         QCOMPARE(result, tarvel::SaveResult::ChangeUndone);
-        QCOMPARE(int(stored.at(1).IfDel), 1);
-        QCOMPARE(m_dialogs->texts(), (QStringList{tarvel::kJournalBusyText, tarvel::kChangeNotMarkedText}));
+        // Under the one lock the new record is simply cut off again.
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kChangeNotMarkedText + reason});
         QCOMPARE(m_session->JournalList.count(), 1);
     } else {
         QCOMPARE(result, tarvel::SaveResult::BothLive);
+        QCOMPARE(stored.size(), 2);
         QCOMPARE(int(stored.at(1).IfDel), 0);
-        QCOMPARE(m_dialogs->texts(),
-                 (QStringList{tarvel::kJournalBusyText, tarvel::kJournalBusyText, tarvel::kBothLiveText}));
+        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kBothLiveText + reason});
         // The list shows what the file holds: both versions, so the user can delete one.
         QCOMPARE(m_session->JournalList.count(), 2);
         QVERIFY(!m_session->JournalList.at(0)->deleted() && !m_session->JournalList.at(1)->deleted());
     }
+}
+
+// A marked posting, as the register lists them, is never opened for a change that OK would append.
+void TestDebCred::markedPostingIsNotOpened() {
+    loadJournal({record(
+        {.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1, .deleted = true})});
+    m_window->changePosting(kId1);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_session->EditMode == tarvel::EditMode::NewPosting);
+    QCOMPARE(readJournal(path()).size(), 1);
+}
+
+// Another workstation, with its own loaded journal, changed or deleted the posting first: this one's
+// change or deletion writes nothing, says why, keeps what was typed and asks for the journal anew.
+void TestDebCred::postingGoneAtAnotherWorkstation_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("change");
+    for (const char* other : {"change", "delete"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 there, change here").arg(QLatin1String(other))))
+            << QString::fromLatin1(other) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 there, delete here").arg(QLatin1String(other))))
+            << QString::fromLatin1(other) << false;
+    }
+}
+
+void TestDebCred::postingGoneAtAnotherWorkstation() {
+    QFETCH(QString, other);
+    QFETCH(bool, change);
+    loadJournal({record({.date = QStringLiteral("01.03.2002"), .debet = 60, .credit = 51, .sum = 5, .id = kId1})});
+
+    Session b;
+    b.DataDir = m_session->DataDir;
+    b.clock = m_session->clock;
+    b.WorkStart = m_session->WorkStart;
+    b.WorkEnd = m_session->WorkEnd;
+    b.OperatorName = QStringLiteral("Петров");
+    b.AdminMode = true;
+    b.JournalList.append(*m_session->JournalList.at(0));
+    ScriptedDialogs bDialogs;
+    if (other == QLatin1String("change")) {
+        b.EditMode = tarvel::EditMode::Change;
+        b.EditedID = kId1;
+        const TJournalRecord v =
+            record({.date = QStringLiteral("01.03.2002 11:00:00"), .debet = 60, .credit = 51, .sum = 6});
+        QCOMPARE(tarvel::savePosting(b, v, bDialogs), tarvel::SaveResult::Stored);
+    } else {
+        QCOMPARE(tarvel::deletePosting(b, kId1, bDialogs), tarvel::DeleteResult::Marked);
+    }
+    const QByteArray before = readFile(path());
+
+    QSignalSpy outdated(m_window.get(), &TfmDoDebCred::journalOutdated);
+    QSignalSpy saved(m_window.get(), &TfmDoDebCred::journalChanged);
+    QSignalSpy deleted(m_window.get(), &TfmDoDebCred::postingDeleted);
+    if (change) {
+        m_window->changePosting(kId1);
+        QVERIFY(m_window->isVisible());
+        edit("edSum")->setText(QStringLiteral("9,00"));
+        edit("edComment")->setText(QStringLiteral("исправлено"));
+        button("BitBtn1")->click();
+        QCOMPARE(m_dialogs->texts(), QStringList{tarvel::kChangedElsewhereText});
+        QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Information);
+        // The window stays with what was typed.
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(edit("edSum")->text(), QStringLiteral("9,00"));
+        QCOMPARE(edit("edComment")->text(), QStringLiteral("исправлено"));
+        QCOMPARE(saved.count(), 0);
+    } else {
+        m_window->deletePosting(kId1);
+        QCOMPARE(m_dialogs->texts(), (QStringList{tarvel::kDeleteQuestionText, tarvel::kDeletedElsewhereText}));
+        QCOMPARE(deleted.count(), 0);
+    }
+    QCOMPARE(outdated.count(), 1);
+    // Nothing appended, nothing revived or marked.
+    QCOMPARE(readFile(path()), before);
 }
 
 // A start with no data folder: the first posting creates it, with its missing parents.

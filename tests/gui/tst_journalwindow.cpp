@@ -332,6 +332,25 @@ private slots:
         QCOMPARE(edits.count(), edit ? 1 : 0);
     }
 
+    // The register of changed and deleted postings shows them; its double-click on a date edits nothing.
+    void registerDoubleClickEditsNothing() {
+        start({record({.date = QStringLiteral("10.03.2024"),
+                       .debet = 50,
+                       .credit = 51,
+                       .sum = 1,
+                       .id = QStringLiteral("{A}"),
+                       .deleted = true})});
+        main().ShowDeletedRecords();
+        showWindow(QSize(900, 500));
+        QCOMPARE(ids(), QStringList({"{A}", ""}));
+        QSignalSpy edits(&main(), &TfmMain::editPostingRequested);
+        const QRect r = grid()->visualRect(model().index(0, 0));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(grid()->currentIndex(), model().index(0, 0));
+        QCOMPARE(edits.count(), 0);
+    }
+
     void backToJournalReloads() {
         start({record(
             {.date = QStringLiteral("10.03.2024"), .debet = 50, .credit = 51, .sum = 1, .id = QStringLiteral("{A}")})});

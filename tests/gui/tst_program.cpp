@@ -12,8 +12,10 @@
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
 #include "ledger/PostingRules.h"
+#include "ledger/Session.h"
 #include "ledger/TextCodec.h"
 #include "ledger/WebDeCoder.h"
+#include "maintenance/PeriodClosing.h"
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectAnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
@@ -188,6 +190,37 @@ private slots:
         main().menu().ppmDelete->trigger();
         QCOMPARE(f->dialogs.texts(), QStringList{tarvel::kNoRightToDeleteText});
         QVERIFY(!testutil::readJournal(journalPath())[1].deleted());
+    }
+
+    // Another workstation closed the period up to 10.03 meanwhile: the change of {P1}, no longer in the
+    // journal, stores nothing, says so, keeps the window, and the table is read anew from the file.
+    void changeAndDeleteAfterAClosingElsewhere() {
+        start();
+        logIn(QStringLiteral("Иванов"));
+        QCOMPARE(shownIds(), QStringList({"{P1}", "{P2}"}));
+        Session other;
+        other.DataDir = f->dataDir();
+        other.clock = f->session.clock;
+        other.WorkStart = testutil::dt(QStringLiteral("01.01.2024"));
+        other.WorkEnd = testutil::dt(QStringLiteral("10.03.2024")) + tarvel::kEndOfDay;
+        other.PlanCountList = kChart;
+        ScriptedDialogs otherDialogs;
+        QCOMPARE(tarvel::ClosePeriod(other, QStringLiteral("АКТ"), otherDialogs).status,
+                 tarvel::ClosingOutcome::Closed);
+        const QByteArray closed = testutil::readFile(journalPath());
+
+        selectPosting(QStringLiteral("{P1}"));
+        main().menu().mmEditItem->trigger();
+        QVERIFY(post().isVisible());
+        postEdit("edSum")->setText(QStringLiteral("1000"));
+        clickOk(&post());
+        QCOMPARE(f->dialogs.texts(), QStringList{tarvel::kChangedElsewhereText});
+        QVERIFY(post().isVisible());
+        QCOMPARE(postEdit("edSum")->text(), QStringLiteral("1000"));
+        QCOMPARE(testutil::readFile(journalPath()), closed);
+        // The table shows the journal as it now stands: {P1} is gone, {P2} is still there.
+        QCOMPARE(shownIds(), QStringList({"{P2}"}));
+        QCOMPARE(grid()->currentIndex(), model().index(model().emptyRow(), 0));
     }
 
     void doubleClickOnDateChanges() {
