@@ -92,6 +92,24 @@ QString amountNotExactText(const QString& text, const QLocale& locale) {
         .arg(text.trimmed(), FormatMoney(kLargestExactAmount, locale));
 }
 
+bool finerThanKopeck(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype point = t.indexOf(QLatin1Char(','));
+    if (point < 0)
+        point = t.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return false;
+    for (qsizetype i = point + 3; i < t.size(); ++i)
+        if (t.at(i) != QLatin1Char('0'))
+            return true;
+    return false;
+}
+
+QString amountFinerThanKopeckText(const QString& text) {
+    return QStringLiteral("Сумма %1 указана точнее копейки!\r\nУкажите не больше двух знаков после запятой.")
+        .arg(text.trimmed());
+}
+
 bool sameUser(const QString& a, const QString& b, const QLocale& locale) {
     return locale.toUpper(a) == locale.toUpper(b);
 }
@@ -168,8 +186,12 @@ PostingCheck checkPosting(const Session& session, const PostingInput& input) {
     }
 
     const long double sum = parseAmount(input.sum);
-    if (!(std::fabs(sum) < kLargestExactAmount + 0.005L) ||
-        FormatEditAmount(Real48::fromLongDouble(sum).toLongDouble()) != FormatEditAmount(sum))
+    if (!(std::fabs(sum) < kLargestExactAmount + 0.005L))
+        return fail(PostingCheck::SumNotExact, amountNotExactText(input.sum));
+    // Fractions of a kopeck would be stored as typed and summed apart from what every report shows.
+    if (finerThanKopeck(input.sum))
+        return fail(PostingCheck::SumFinerThanKopeck, amountFinerThanKopeckText(input.sum));
+    if (FormatEditAmount(Real48::fromLongDouble(sum).toLongDouble()) != FormatEditAmount(sum))
         return fail(PostingCheck::SumNotExact, amountNotExactText(input.sum));
     out.date = d;
     return out;

@@ -39,6 +39,9 @@ QString controlCharactersText(const QString& field);
 // significand lie at most 2^-7 apart, closer than a cent.
 inline constexpr long double kLargestExactAmount = 8589934591.99L;
 QString amountNotExactText(const QString& text, const QLocale& locale = QLocale());
+// An amount typed finer than a kopeck ("0,001", "12,3456"); zeros after the kopecks are no finer.
+bool finerThanKopeck(const QString& text);
+QString amountFinerThanKopeckText(const QString& text);
 QString analitOutOfRangeText(const QString& text);
 
 // A posting's owner compared with the operator, both upper-cased by the locale (Cyrillic included).
@@ -76,6 +79,7 @@ struct PostingCheck {
         NumDocNotStorable,
         CommentNotStorable,
         SumNotExact,
+        SumFinerThanKopeck,
     };
     Failure failure = None;
     QString message; // for the information box; empty when the checks pass
@@ -85,7 +89,8 @@ struct PostingCheck {
 
 // The checks of OK, in their order; the first failure is returned. After the date and the codes: the
 // document number and the comment must hold only characters of Windows-1251 and no control characters
-// (whatever way they came into the fields), and the amount must be one the journal keeps to the cent.
+// (whatever way they came into the fields), and the amount must be one the journal keeps to the cent,
+// typed in whole kopecks.
 // Throws ConvertError for a date, a code or an amount that cannot be read.
 PostingCheck checkPosting(const Session& session, const PostingInput& input);
 

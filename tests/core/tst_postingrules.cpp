@@ -35,9 +35,22 @@ void TestPostingRules::storableTextsAndAmounts_data() {
     QTest::newRow("largest negative amount") << ""
                                              << ""
                                              << "-8589934591,99" << none << "";
+    // Amounts are typed in whole kopecks: a third decimal other than zero is refused.
+    const int finer = PostingCheck::SumFinerThanKopeck;
+    const QString finerHint =
+        QStringLiteral(" указана точнее копейки!\r\nУкажите не больше двух знаков после запятой.");
     QTest::newRow("rounds to the largest") << ""
                                            << ""
-                                           << "8589934591,994" << none << "";
+                                           << "8589934591,994" << finer << "Сумма 8589934591,994" + finerHint;
+    QTest::newRow("a tenth of a kopeck") << ""
+                                         << ""
+                                         << "0,001" << finer << "Сумма 0,001" + finerHint;
+    QTest::newRow("four decimals, point") << ""
+                                          << ""
+                                          << " 12.3456 " << finer << "Сумма 12.3456" + finerHint;
+    QTest::newRow("zeros after the kopecks") << ""
+                                             << ""
+                                             << "1,500" << none << "";
     QTest::newRow("first amount too large")
         << ""
         << ""
