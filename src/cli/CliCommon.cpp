@@ -1,13 +1,16 @@
 #include "CliCommon.h"
 
+#include "ledger/Money.h"
 #include "ledger/PeriodRules.h"
 #include "ledger/ReferenceLists.h"
+#include "ledger/TextCodec.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarvel::cli {
@@ -27,6 +30,14 @@ int refuse(const QString& text) {
     return Refused;
 }
 
+namespace {
+
+void appendHex(QString& s, QChar c) {
+    s += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
 QString tsvEscape(const QString& text) {
     QString s;
     s.reserve(text.size());
@@ -45,10 +56,65 @@ QString tsvEscape(const QString& text) {
             s += QStringLiteral("\\r");
             break;
         default:
-            s += c;
+            if (c.category() == QChar::Other_Control)
+                appendHex(s, c);
+            else
+                s += c;
         }
     }
     return s;
+}
+
+QString controlEscape(const QString& text) {
+    const auto control = [](QChar c) {
+        return c.category() == QChar::Other_Control && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+               c != QLatin1Char('\r');
+    };
+    if (std::none_of(text.begin(), text.end(), control))
+        return text;
+    QString s;
+    for (QChar c : text) {
+        if (control(c))
+            appendHex(s, c);
+        else
+            s += c;
+    }
+    return s;
+}
+
+QString plainAmount(long double value) {
+    static const QLocale c = QLocale::c();
+    return FormatMoney(value, c).remove(c.groupSeparator());
+}
+
+QString typedAmount(const QString& text) {
+    static const QRegularExpression grouped(
+        QStringLiteral("^\\s*[-+]?[0-9]{1,3}([ \\x{00A0}\\x{202F}][0-9]{3})+([.,][0-9]*)?\\s*$"));
+    if (!grouped.match(text).hasMatch())
+        return text;
+    QString s = text.trimmed();
+    s.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+    return s;
+}
+
+QString textOptionRefusal(const QString& name, const QString& value, int capacity) {
+    if (!cp1251::canEncode(value))
+        return QStringLiteral("Параметр --%1 содержит знаки, которых нет в кодировке Windows-1251: %2")
+            .arg(name, value);
+    // Control codes would come out raw on a terminal: the value is not echoed.
+    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return QStringLiteral("Параметр --%1 содержит управляющие знаки").arg(name);
+    if (capacity >= 0 && value.size() > capacity)
+        return QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(name).arg(capacity).arg(value);
+    return QString();
+}
+
+QString busyStatement(const QString& question) {
+    QStringList lines = question.split(QStringLiteral("\r\n"));
+    while (lines.size() > 1 && lines.last().trimmed().endsWith(QLatin1Char('?')))
+        lines.removeLast();
+    const QString text = lines.join(QLatin1Char(' ')).trimmed();
+    return text.isEmpty() ? QStringLiteral("База недоступна!") : text;
 }
 
 QString recordTsvHeader() {
@@ -56,57 +122,35 @@ QString recordTsvHeader() {
                           "Comment\tID\tIfDel\tUser\n");
 }
 
-QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year) {
+QStringList recordCells(qint64 position, const TJournalRecord& r, YearDigits year, SumText sumText) {
     QString date = formatDateTime(r.Data);
     if (year == YearDigits::Four && !date.isEmpty())
         date = dateOf(r.Data).toString(QStringLiteral("dd.MM.yyyy ")) + date.mid(9);
     if (date.isEmpty())
         date = QStringLiteral("?") + QString::number(r.Data, 'g', 17);
     const Real48 sum = r.sum();
-    QString sumText = QString::number(sum.toDouble(), 'g', QLocale::FloatingPointShortest);
     const auto& b = sum.bytes();
     const QString bytes = QByteArray(reinterpret_cast<const char*>(b.data()), 6).toHex().toUpper();
-    QStringList cells{QString::number(position),
-                      date,
-                      tsvEscape(r.NumDoc.text()),
-                      QString::number(r.Debet),
-                      QString::number(r.AnalitDebet),
-                      QString::number(r.Credit),
-                      QString::number(r.AnalitCredit),
-                      sumText,
-                      bytes,
-                      tsvEscape(r.Comment.text()),
-                      tsvEscape(r.ID.text()),
-                      QString::number(r.IfDel),
-                      tsvEscape(r.User.text())};
-    return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return {QString::number(position),
+            date,
+            r.NumDoc.text(),
+            QString::number(r.Debet),
+            QString::number(r.AnalitDebet),
+            QString::number(r.Credit),
+            QString::number(r.AnalitCredit),
+            sumText == SumText::Money ? FormatMoney(sum.toLongDouble()) : plainAmount(sum.toLongDouble()),
+            bytes,
+            r.Comment.text(),
+            r.ID.text(),
+            QString::number(r.IfDel),
+            r.User.text()};
 }
 
-bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Options* options, QString* error) {
-    for (int i = 0; i < words.size(); ++i) {
-        const QString& w = words.at(i);
-        if (!w.startsWith(QStringLiteral("--")) || w.size() == 2) {
-            options->args << w;
-            continue;
-        }
-        const QString name = w.mid(2);
-        if (!arity.contains(name)) {
-            *error = QStringLiteral("Неизвестный параметр %1").arg(w);
-            return false;
-        }
-        const int n = arity.value(name);
-        if (n == 0) {
-            options->flags << name;
-            continue;
-        }
-        if (i + n >= words.size()) {
-            *error = QStringLiteral("После %1 не хватает значений").arg(w);
-            return false;
-        }
-        options->values[name] = words.mid(i + 1, n);
-        i += n;
-    }
-    return true;
+QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year, SumText sum) {
+    QStringList cells = recordCells(position, r, year, sum);
+    for (QString& c : cells)
+        c = tsvEscape(c);
+    return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
 QString dataDirOption(const Options& options) {
@@ -118,9 +162,14 @@ QString dataDirOption(const Options& options) {
 
 QDate readDate(const QString& text, const QDate& today) {
     static const QRegularExpression form(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}$"));
+    const QString hint = QStringLiteral("; ожидается дд.мм.гг, например 05.01.27");
     if (!form.match(text).hasMatch())
-        throw ConvertError(QStringLiteral("'%1' не является допустимой датой").arg(text));
-    return parseDate(text, today);
+        throw ConvertError(QStringLiteral("'%1' не является допустимой датой").arg(text) + hint);
+    try {
+        return parseDate(text, today);
+    } catch (const ConvertError& e) {
+        throw ConvertError(e.text() + hint);
+    }
 }
 
 namespace {
@@ -212,7 +261,7 @@ template <class Load> int loadData(const QString& dir, Load load) {
     QString error;
     switch (load(dir + kJournalFileName, dialogs, &error)) {
     case LoadResult::Cancelled:
-        return refuse(dialogs.gaveUpOn());
+        return refuse(busyStatement(dialogs.gaveUpOn()));
     case LoadResult::Failed:
         return refuse(error);
     case LoadResult::Loaded:

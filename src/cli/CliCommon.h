@@ -22,19 +22,41 @@ QString recordTsvHeader();
 // Dates as the program shows them ("dd.mm.yy hh:mm:ss"), or with the four digits of the year, so that a
 // diagnostic shows 1899, 0124 and 2024 apart.
 enum class YearDigits { Two, Four };
-QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year = YearDigits::Two);
+// The amount of the Sum column: as the windows show it ("1 000,50"), or a plain decimal to the kopeck
+// ("1000.50") for programs and for diagnosis.
+enum class SumText { Money, Plain };
+QStringList recordCells(qint64 position, const TJournalRecord& r, YearDigits year, SumText sum);
+QString recordTsvLine(qint64 position, const TJournalRecord& r, YearDigits year = YearDigits::Two,
+                      SumText sum = SumText::Plain);
+// Backslash, tab, line breaks and every other control character written as escapes (\\, \t, \n, \r,
+// \xHH), so that a text of the journal cannot act on a terminal or break a line of a table.
 QString tsvEscape(const QString& text);
+// Control characters other than tab and line breaks as \xHH; the rest stays.
+QString controlEscape(const QString& text);
+// "1234.50", "-0.75": two decimals after a point, no group separators, never an exponent.
+QString plainAmount(long double value);
 
-// Options of the form --name value; `flags` are options without a value. Positional words stay in `args`.
+// An amount as people type it and as the program prints it: blanks or no-break spaces between groups of
+// three digits are dropped ("1 000,50" -> "1000,50"); what is left is read by the posting rules.
+QString typedAmount(const QString& text);
+
+// Empty, or the refusal of the text of an option that the window's field would not take in: characters
+// outside Windows-1251, control characters (not echoed), more than `capacity` characters (-1: any).
+QString textOptionRefusal(const QString& name, const QString& value, int capacity = -1);
+
+// A refusal of a busy journal at a command line: the window's question as a statement, without the
+// question and the line break ("База недоступна!").
+QString busyStatement(const QString& question);
+
+// The options a command was given (CommandLine.h reads them). Positional words stay in `args`.
 struct Options {
     QStringList args;
     QHash<QString, QStringList> values;
     QStringList flags;
+    QStringList fromSettings; // the options taken from the settings
     bool has(const QString& name) const { return values.contains(name) || flags.contains(name); }
     QString value(const QString& name, int i = 0) const { return values.value(name).value(i); }
 };
-// `arity` tells how many values each option takes; an unknown option or a missing value is a usage error.
-bool parseOptions(const QStringList& words, const QHash<QString, int>& arity, Options* options, QString* error);
 
 // The value of --data as a data directory: it always ends with a path separator.
 QString dataDirOption(const Options& options);

@@ -2,26 +2,11 @@
 
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
+
+#include <algorithm>
 
 namespace tarvel::cli {
-
-namespace {
-
-const QString kUsage = QStringLiteral("Использование: tarvel-cli КОМАНДА ...\n"
-                                      "  dump ФАЙЛ     записи файла журнала в виде TSV\n"
-                                      "  check ФАЙЛ    проверка файла журнала\n"
-                                      "  journal ...   журнал рабочего периода, как его загружает программа\n"
-                                      "  post ...      новая проводка в журнал каталога данных\n"
-                                      "  report ...    отчет за период отчетности в виде TSV, CSV или PDF\n"
-                                      "  print-journal ...  журнал операций в файл PDF, как его печатает окно\n"
-                                      "  print-list ...     план счетов или справочник контрагентов в файл PDF\n"
-                                      "  close ...     закрытие периода\n"
-                                      "  purge ...     очистка базы от удаленных и измененных проводок\n"
-                                      "  archive ...   архивная копия базы данных\n"
-                                      "  init КАТАЛОГ  новая пустая база данных, с --training — учебная\n"
-                                      "  settings ...  настройки программы: показать и изменить");
-
-} // namespace
 
 int runCommand(const QStringList& words, const std::map<QString, Command>& drawing) {
     std::map<QString, Command> commands{
@@ -38,14 +23,31 @@ int runCommand(const QStringList& words, const std::map<QString, Command>& drawi
     };
     for (const auto& [name, command] : drawing)
         commands[name] = command;
-    if (words == QStringList{QStringLiteral("--help")} || words == QStringList{QStringLiteral("-h")}) {
-        out(kUsage + QStringLiteral("\nКоды выхода: 0 выполнено, 1 отказ (причина в stderr), 2 ошибка "
-                                    "в командной строке.\nПодробнее: man tarvel-cli\n"));
+    const QString first = words.value(0);
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("help")) {
+        const QList<CommandSpec>& table = commandTable();
+        if (words.size() == 2 &&
+            std::any_of(table.begin(), table.end(), [&](const CommandSpec& c) { return c.name == words.at(1); }))
+            out(helpText(commandSpec(words.at(1))));
+        else
+            out(programHelpText());
         return Ok;
     }
-    const auto it = words.isEmpty() ? commands.end() : commands.find(words.first());
+    if (first == QLatin1String("--version")) {
+        out(programVersionText());
+        return Ok;
+    }
+    const auto it = commands.find(first);
     if (it == commands.end()) {
-        err(kUsage);
+        if (!first.isEmpty()) {
+            QStringList names;
+            for (const CommandSpec& c : commandTable())
+                names << c.name;
+            const QString near = nearestName(first, names);
+            err(near.isEmpty() ? QStringLiteral("Неизвестная команда %1.").arg(first)
+                               : QStringLiteral("Неизвестная команда %1. Может быть, %2?").arg(first, near));
+        }
+        err(programHelpText());
         return Usage;
     }
     return it->second(words.mid(1));

@@ -1,6 +1,7 @@
 // tarvel-cli dump and check: a journal file read record by record, as it stands.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
 
 #include "ledger/FileUtil.h"
 #include "ledger/TextCodec.h"
@@ -36,11 +37,11 @@ bool dateInRange(double v) {
 
 } // namespace
 
-int dumpCommand(const QStringList& args) {
-    if (args.size() != 1) {
-        err(QStringLiteral("Использование: tarvel-cli dump ФАЙЛ"));
-        return Usage;
-    }
+int dumpCommand(const QStringList& words) {
+    Options options;
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("dump")), words, &options))
+        return *code;
+    const QStringList& args = options.args;
     const int fd = openJournal(args.at(0));
     if (fd < 0)
         return Refused;
@@ -123,11 +124,11 @@ private:
 
 } // namespace
 
-int checkCommand(const QStringList& args) {
-    if (args.size() != 1) {
-        err(QStringLiteral("Использование: tarvel-cli check ФАЙЛ"));
-        return Usage;
-    }
+int checkCommand(const QStringList& words) {
+    Options options;
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("check")), words, &options))
+        return *code;
+    const QStringList& args = options.args;
     const int fd = openJournal(args.at(0));
     if (fd < 0)
         return Refused;

@@ -1,6 +1,7 @@
 // tarvel-cli close, purge, archive and init: the maintenance commands of the program for scripts.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
 
 #include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
@@ -14,59 +15,27 @@ namespace tarvel::cli {
 
 namespace {
 
-const QString kCloseUsage =
-    QStringLiteral("Использование: tarvel-cli close --data КАТАЛОГ --work С ПО [--doc ДОКУМЕНТ]");
-const QString kPurgeUsage = QStringLiteral("Использование: tarvel-cli purge --data КАТАЛОГ");
-const QString kArchiveUsage = QStringLiteral("Использование: tarvel-cli archive --data КАТАЛОГ");
-const QString kInitUsage = QStringLiteral("Использование: tarvel-cli init КАТАЛОГ [--training]");
-
-// The options of a command that works on a data directory; Ok, or the usage error told.
-int readDataOptions(const QStringList& args, const QHash<QString, int>& arity, const QString& usage, Options* options) {
-    QString error;
-    if (!parseOptions(args, arity, options, &error)) {
-        err(error);
-        err(usage);
-        return Usage;
-    }
-    if (!options->has(QStringLiteral("data"))) {
-        err(QStringLiteral("Не указан параметр --data"));
-        err(usage);
-        return Usage;
-    }
-    if (!options->args.isEmpty()) {
-        err(QStringLiteral("Лишние слова: %1").arg(options->args.join(QLatin1Char(' '))));
-        err(usage);
-        return Usage;
-    }
-    return Ok;
-}
-
 int refuseBusy(const RetryingDialogs& dialogs) {
-    return refuse(dialogs.gaveUpOn().isEmpty() ? QStringLiteral("База недоступна!") : dialogs.gaveUpOn());
+    return refuse(busyStatement(dialogs.gaveUpOn()));
 }
 
 } // namespace
 
 int closeCommand(const QStringList& args) {
     Options options;
-    const QHash<QString, int> arity{
-        {QStringLiteral("data"), 1}, {QStringLiteral("work"), 2}, {QStringLiteral("doc"), 1}};
-    if (const int code = readDataOptions(args, arity, kCloseUsage, &options); code != Ok)
-        return code;
-    if (!options.has(QStringLiteral("work"))) {
-        err(QStringLiteral("Не указан параметр --work"));
-        err(kCloseUsage);
-        return Usage;
-    }
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("close")), args, &options))
+        return *code;
     Session session;
     session.DataDir = dataDirOption(options);
     QString error;
     if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error))
         return refuse(error);
     const QString doc = options.value(QStringLiteral("doc"));
-    if (!cp1251::canEncode(doc))
-        return refuse(
-            QStringLiteral("Номер документа содержит знаки, которых нет в кодировке Windows-1251: %1").arg(doc));
+    // The rules of post's --doc: nothing the document field would not take in, nothing cut.
+    if (const QString refusal =
+            textOptionRefusal(QStringLiteral("doc"), doc, decltype(TJournalRecord::NumDoc)::capacity);
+        !refusal.isEmpty())
+        return refuse(refusal);
 
     try {
         loadReferenceLists(session.DataDir, &session.PlanCountList, &session.AnalitPlanList);
@@ -94,8 +63,8 @@ int closeCommand(const QStringList& args) {
 
 int purgeCommand(const QStringList& args) {
     Options options;
-    if (const int code = readDataOptions(args, {{QStringLiteral("data"), 1}}, kPurgeUsage, &options); code != Ok)
-        return code;
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("purge")), args, &options))
+        return *code;
     const QString journal = dataDirOption(options) + kJournalFileName;
     RetryingDialogs dialogs;
     const PurgeOutcome outcome = PurgeJournal(journal, dialogs);
@@ -119,8 +88,8 @@ int purgeCommand(const QStringList& args) {
 
 int archiveCommand(const QStringList& args) {
     Options options;
-    if (const int code = readDataOptions(args, {{QStringLiteral("data"), 1}}, kArchiveUsage, &options); code != Ok)
-        return code;
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("archive")), args, &options))
+        return *code;
     Session session;
     session.DataDir = dataDirOption(options);
     RetryingDialogs dialogs;
@@ -140,14 +109,14 @@ int archiveCommand(const QStringList& args) {
 }
 
 int initCommand(const QStringList& args) {
+    const CommandSpec& command = commandSpec(QStringLiteral("init"));
     Options options;
+    if (const auto code = readCommandLine(command, args, &options))
+        return *code;
+    // An empty name would be the current directory's root-relative "/".
+    if (options.args.first().trimmed().isEmpty())
+        return usageError(command, QStringLiteral("Не указан каталог новой базы данных"));
     QString error;
-    if (!parseOptions(args, {{QStringLiteral("training"), 0}}, &options, &error) || options.args.size() != 1) {
-        if (!error.isEmpty())
-            err(error);
-        err(kInitUsage);
-        return Usage;
-    }
     QString dir = options.args.first();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');

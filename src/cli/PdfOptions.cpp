@@ -2,10 +2,6 @@
 
 namespace tarvel::cli {
 
-QHash<QString, int> pdfOptionArity() {
-    return {{QStringLiteral("output"), 1}, {QStringLiteral("width"), 1}, {QStringLiteral("orientation"), 1}};
-}
-
 bool readPdfOptions(const Options& options, PdfOptions* pdf, QString* error, bool landscape) {
     pdf->output = options.value(QStringLiteral("output"));
     if (pdf->output.isEmpty()) {
@@ -38,8 +34,13 @@ bool needsWidgets(const QStringList& words) {
         return false;
     if (words.first() == QLatin1String("print-journal") || words.first() == QLatin1String("print-list"))
         return true;
-    const qsizetype format = words.indexOf(QStringLiteral("--format"));
-    return words.first() == QLatin1String("report") && format > 0 && words.value(format + 1) == QLatin1String("pdf");
+    if (words.first() != QLatin1String("report"))
+        return false;
+    const qsizetype end = words.indexOf(QStringLiteral("--"));
+    const QStringList options = end < 0 ? words : words.mid(0, end);
+    const qsizetype format = options.indexOf(QStringLiteral("--format"));
+    return (format > 0 && options.value(format + 1) == QLatin1String("pdf")) ||
+           options.contains(QStringLiteral("--format=pdf"));
 }
 
 } // namespace tarvel::cli

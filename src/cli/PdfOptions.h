@@ -23,8 +23,6 @@ struct PdfOptions {
     bool landscape = true;
 };
 
-// The pdf options and their arity, for parseOptions.
-QHash<QString, int> pdfOptionArity();
 // --output (required), --width, --orientation; false with the reason in `error`. The wide tables of the
 // journal and the reports go across the page unless told otherwise, a list down it.
 bool readPdfOptions(const Options& options, PdfOptions* pdf, QString* error, bool landscape = true);

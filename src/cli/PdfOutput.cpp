@@ -2,6 +2,8 @@
 // written to a PDF file instead of a printer.
 #include "PdfOutput.h"
 
+#include "CommandLine.h"
+
 #include "journal/Main.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
@@ -35,17 +37,6 @@ namespace {
 constexpr int kResolution = 1200;
 constexpr int kScreenDpi = 96;
 constexpr int kWindowHeight = 700;
-
-const QString kJournalUsage =
-    QStringLiteral("Использование: tarvel-cli print-journal --data КАТАЛОГ --work С ПО --report С ПО [--admin]\n"
-                   "         --output ФАЙЛ.pdf [--width ПИКСЕЛИ] [--orientation landscape|portrait]\n"
-                   "  журнал операций за период отчетности, как его печатает \"Печать\" окна журнала;\n"
-                   "  с --admin - со столбцом \"Оператор\", как у администратора;\n"
-                   "  --width - ширина окна на экране (по умолчанию - ширина листа при 96 точках на дюйм)");
-const QString kListUsage =
-    QStringLiteral("Использование: tarvel-cli print-list chart|counterparties --data КАТАЛОГ --output ФАЙЛ.pdf\n"
-                   "         [--orientation portrait|landscape]\n"
-                   "  план счетов или справочник контрагентов, как их печатает окно справочника");
 
 QPageLayout pageLayout(bool landscape) {
     // The margins of the program's printer when it writes a PDF file.
@@ -95,12 +86,6 @@ int width(const PdfOptions& pdf) {
     return pdf.width > 0 ? pdf.width : trueScaleWidth(pdf.landscape);
 }
 
-int usage(const QString& usageText, const QString& text) {
-    err(text);
-    err(usageText);
-    return Usage;
-}
-
 } // namespace
 
 int reportPdf(Session& session, const ReportPdf& report, const PdfOptions& pdf) {
@@ -136,23 +121,14 @@ int reportPdf(Session& session, const ReportPdf& report, const PdfOptions& pdf) 
 
 int printJournalCommand(const QStringList& args) {
     QLocale::setDefault(programLocale());
+    const CommandSpec& command = commandSpec(QStringLiteral("print-journal"));
     Options options;
+    if (const auto code = readCommandLine(command, args, &options))
+        return *code;
     QString error;
-    QHash<QString, int> arity = pdfOptionArity();
-    arity.insert({{QStringLiteral("data"), 1},
-                  {QStringLiteral("work"), 2},
-                  {QStringLiteral("report"), 2},
-                  {QStringLiteral("admin"), 0}});
-    if (!parseOptions(args, arity, &options, &error))
-        return usage(kJournalUsage, error);
-    if (!options.args.isEmpty())
-        return usage(kJournalUsage, QStringLiteral("Лишние слова: %1").arg(options.args.join(QLatin1Char(' '))));
-    if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")) ||
-        !options.has(QStringLiteral("report")))
-        return usage(kJournalUsage, QStringLiteral("Нужны параметры --data, --work и --report"));
     PdfOptions pdf;
     if (!readPdfOptions(options, &pdf, &error))
-        return usage(kJournalUsage, error);
+        return usageError(command, error);
     Session session;
     session.DataDir = dataDirOption(options);
     // Checked as the period window checks them, as for the reports.
@@ -179,22 +155,17 @@ int printJournalCommand(const QStringList& args) {
 }
 
 int printListCommand(const QStringList& args) {
+    const CommandSpec& command = commandSpec(QStringLiteral("print-list"));
     Options options;
+    if (const auto code = readCommandLine(command, args, &options))
+        return *code;
     QString error;
-    QHash<QString, int> arity = pdfOptionArity();
-    arity.insert(QStringLiteral("data"), 1);
-    if (!parseOptions(args, arity, &options, &error))
-        return usage(kListUsage, error);
     const QString kind = options.args.value(0);
-    if (options.args.size() != 1 || (kind != QLatin1String("chart") && kind != QLatin1String("counterparties")))
-        return usage(kListUsage, QStringLiteral("Укажите справочник: chart или counterparties"));
-    if (!options.has(QStringLiteral("data")))
-        return usage(kListUsage, QStringLiteral("Нужен параметр --data"));
+    if (kind != QLatin1String("chart") && kind != QLatin1String("counterparties"))
+        return usageError(command, QStringLiteral("Укажите справочник: chart или counterparties"));
     PdfOptions pdf;
     if (!readPdfOptions(options, &pdf, &error, false))
-        return usage(kListUsage, error);
-    if (options.has(QStringLiteral("width")))
-        return usage(kListUsage, QStringLiteral("У справочника ширина окна своя: --width не нужен"));
+        return usageError(command, error);
     Session session;
     session.DataDir = dataDirOption(options);
     if (!QFileInfo(session.DataDir).isDir())

@@ -1,6 +1,7 @@
 // tarvel-cli post: one new posting, checked and stored as the posting window does it.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
 
 #include "ledger/Money.h"
 #include "ledger/PostingRules.h"
@@ -22,58 +23,24 @@ constexpr int kUserCapacity = decltype(TJournalRecord::User)::capacity;
 constexpr int kDocCapacity = decltype(TJournalRecord::NumDoc)::capacity;
 constexpr int kCommentCapacity = decltype(TJournalRecord::Comment)::capacity;
 
-const QString kPostUsage = QStringLiteral(
-    "Использование: tarvel-cli post --data КАТАЛОГ --user ИМЯ --date дд.мм.гг --debet СЧЕТ --credit СЧЕТ\n"
-    "         [--analit-debet КОД] [--analit-credit КОД] --sum СУММА [--doc ДОКУМЕНТ] [--comment ТЕКСТ]\n"
-    "         [--work С ПО]");
-
 } // namespace
 
 int postCommand(const QStringList& args) {
     // Amounts in the messages in the separators the program shows them with.
     QLocale::setDefault(programLocale());
-    const QHash<QString, int> arity{
-        {QStringLiteral("data"), 1},          {QStringLiteral("user"), 1},   {QStringLiteral("date"), 1},
-        {QStringLiteral("debet"), 1},         {QStringLiteral("credit"), 1}, {QStringLiteral("analit-debet"), 1},
-        {QStringLiteral("analit-credit"), 1}, {QStringLiteral("sum"), 1},    {QStringLiteral("doc"), 1},
-        {QStringLiteral("comment"), 1},       {QStringLiteral("work"), 2},
-    };
     Options options;
-    QString usageError;
-    if (!parseOptions(args, arity, &options, &usageError)) {
-        err(usageError);
-        err(kPostUsage);
-        return Usage;
-    }
-    for (const char* required : {"data", "user", "date", "debet", "credit", "sum"}) {
-        if (!options.has(QLatin1String(required))) {
-            err(QStringLiteral("Не указан параметр --%1").arg(QLatin1String(required)));
-            err(kPostUsage);
-            return Usage;
-        }
-    }
-    if (!options.args.isEmpty()) {
-        err(QStringLiteral("Лишние слова: %1").arg(options.args.join(QLatin1Char(' '))));
-        err(kPostUsage);
-        return Usage;
-    }
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("post")), args, &options))
+        return *code;
 
+    // An amount as the program prints it, its group blanks dropped before anything else is checked.
+    options.values[QStringLiteral("sum")] = QStringList{typedAmount(options.value(QStringLiteral("sum")))};
     // What the window's edits would not have let in at all.
     for (const char* text :
          {"user", "date", "doc", "debet", "analit-debet", "credit", "analit-credit", "sum", "comment", "work"}) {
         const QString name = QLatin1String(text);
-        for (const QString& value : options.values.value(name)) {
-            if (!cp1251::canEncode(value))
-                return refuse(QStringLiteral("Параметр --%1 содержит знаки, которых нет в кодировке Windows-1251: %2")
-                                  .arg(name, value));
-        }
-    }
-    // Control codes would come out raw on a terminal later: the value is not echoed either.
-    for (auto it = options.values.cbegin(); it != options.values.cend(); ++it) {
-        for (const QString& value : it.value()) {
-            if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-                return refuse(QStringLiteral("Параметр --%1 содержит управляющие знаки").arg(it.key()));
-        }
+        for (const QString& value : options.values.value(name))
+            if (const QString refusal = textOptionRefusal(name, value); !refusal.isEmpty())
+                return refuse(refusal);
     }
     const QString user = options.value(QStringLiteral("user")).trimmed();
     if (user.isEmpty())
@@ -125,7 +92,7 @@ int postCommand(const QStringList& args) {
         RetryingDialogs dialogs;
         if (savePosting(session, record, dialogs) != SaveResult::Stored) {
             if (!dialogs.gaveUpOn().isEmpty())
-                err(dialogs.gaveUpOn());
+                err(busyStatement(dialogs.gaveUpOn()));
             return Refused;
         }
         out(record.ID.text() + QLatin1Char('\n'));

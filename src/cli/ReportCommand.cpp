@@ -1,7 +1,9 @@
 // tarvel-cli report: one of the five reports, computed as its window computes it, as TSV or CSV.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
 #include "PdfOptions.h"
+#include "TableOutput.h"
 
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
@@ -16,52 +18,6 @@
 namespace tarvel::cli {
 
 namespace {
-
-const QString kReportUsage = QStringLiteral(
-    "Использование: tarvel-cli report ВИД --data КАТАЛОГ --work С ПО --report С ПО [--debit] [--credit]\n"
-    "         [--format tsv|csv|pdf --output ФАЙЛ.pdf [--width ПИКСЕЛИ] [--orientation landscape|portrait]] ...\n"
-    "  ВИД: sheet | statement СЧЕТ | turnover СЧЕТ | card КОД | corr РЕЖИМ ИСТОЧНИК КОРРЕСПОНДЕНТ\n"
-    "  режим corr: 1 счет-счет, 2 счет-контрагент, 3 контрагент-счет, 4 контрагент-контрагент;\n"
-    "  даты в виде дд.мм.гг; без --debit и --credit берутся обе стороны");
-
-int usage(const QString& text) {
-    err(text);
-    err(kReportUsage);
-    return Usage;
-}
-
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-class Printer {
-public:
-    explicit Printer(bool csv) : m_csv(csv) {}
-    void line(const QStringList& cells) {
-        QStringList fields;
-        fields.reserve(cells.size());
-        for (const QString& c : cells)
-            fields << (m_csv ? csvField(c) : tsvEscape(c));
-        m_text += fields.join(m_csv ? QLatin1Char(',') : QLatin1Char('\t'));
-        m_text += m_csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
-        if (m_text.size() > (1 << 20))
-            flush();
-    }
-    void flush() {
-        out(m_text);
-        m_text.clear();
-    }
-
-private:
-    bool m_csv;
-    QString m_text;
-};
 
 // Visible columns in grid order, then the hidden ones.
 QList<int> columnOrder(const TextTable& table) {
@@ -88,20 +44,12 @@ QStringList pick(const QStringList& cells, const QList<int>& order) {
 int reportCommand(const QStringList& args, const ReportDrawing& draw) {
     // Amounts in the separators the program shows them with.
     QLocale::setDefault(programLocale());
+    const CommandSpec& command = commandSpec(QStringLiteral("report"));
+    const auto usage = [&](const QString& text) { return usageError(command, text); };
     Options options;
+    if (const auto code = readCommandLine(command, args, &options))
+        return *code;
     QString error;
-    QHash<QString, int> arity = pdfOptionArity();
-    arity.insert({{QStringLiteral("data"), 1},
-                  {QStringLiteral("work"), 2},
-                  {QStringLiteral("report"), 2},
-                  {QStringLiteral("debit"), 0},
-                  {QStringLiteral("credit"), 0},
-                  {QStringLiteral("format"), 1}});
-    if (!parseOptions(args, arity, &options, &error))
-        return usage(error);
-    if (!options.has(QStringLiteral("data")) || !options.has(QStringLiteral("work")) ||
-        !options.has(QStringLiteral("report")))
-        return usage(QStringLiteral("Нужны параметры --data, --work и --report"));
     if (options.args.isEmpty())
         return usage(QStringLiteral("Не указан вид отчета"));
 
@@ -112,8 +60,11 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
                                         {QStringLiteral("turnover"), 1},
                                         {QStringLiteral("card"), 1},
                                         {QStringLiteral("corr"), 3}};
-    if (!wordCount.contains(kind))
-        return usage(QStringLiteral("Неизвестный вид отчета '%1'").arg(kind));
+    if (!wordCount.contains(kind)) {
+        const QString near = nearestName(kind, wordCount.keys());
+        return usage(QStringLiteral("Неизвестный вид отчета '%1'").arg(kind) +
+                     (near.isEmpty() ? QString() : QStringLiteral(". Может быть, %1?").arg(near)));
+    }
     if (words.size() != wordCount.value(kind))
         return usage(QStringLiteral("Для отчета %1 нужно слов после вида: %2").arg(kind).arg(wordCount.value(kind)));
     int mode = 0;
@@ -126,8 +77,6 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
 
     const QString format =
         options.has(QStringLiteral("format")) ? options.value(QStringLiteral("format")) : QStringLiteral("tsv");
-    if (format != QLatin1String("tsv") && format != QLatin1String("csv") && format != QLatin1String("pdf"))
-        return usage(QStringLiteral("Неизвестный формат '%1': допустимы tsv, csv и pdf").arg(format));
     const bool pdf = format == QLatin1String("pdf");
     PdfOptions pdfOptions;
     if (pdf && !readPdfOptions(options, &pdfOptions, &error))
@@ -135,6 +84,12 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
     if (!pdf && (options.has(QStringLiteral("output")) || options.has(QStringLiteral("width")) ||
                  options.has(QStringLiteral("orientation"))))
         return usage(QStringLiteral("--output, --width и --orientation - только для --format pdf"));
+    TableForm form;
+    if (!readTableForm(options, &form, &error))
+        return usage(error);
+    const bool bare = options.has(QStringLiteral("bare"));
+    if (bare && pdf)
+        return usage(QStringLiteral("--bare - только для --format tsv и csv"));
 
     const QString dir = dataDirOption(options);
     if (dir.isEmpty())
@@ -210,31 +165,48 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         return refuse(e.text());
     }
 
-    Printer printer(format == QLatin1String("csv"));
-    printer.line({result.title});
-    printer.line({result.caption});
-    if (kind != QLatin1String("sheet"))
-        printer.line({result.comment});
-    if (kind == QLatin1String("corr")) {
-        printer.line({result.corrDest});
-        printer.line({result.commentDest});
-    }
-    printer.line({PeriodLabel(reportStart, reportEnd)});
-    printer.line({});
-
+    TablePrinter printer(form);
     const TextTable& table = result.table;
     const QList<int> order = columnOrder(table);
-    if (!result.groupHeader.isEmpty()) {
-        // The grouped heading stands over column 0 and over the column pairs 1-2, 3-4, 5-6.
-        QStringList spread(table.columnCount());
-        for (int g = 0; g < result.groupHeader.size(); ++g) {
-            const int column = g == 0 ? 0 : 2 * g - 1;
-            if (column < spread.size())
-                spread[column] = result.groupHeader.at(g);
+    if (bare) {
+        // One row that names every column, the hidden identifier column too; the grouped heading
+        // (over column 0 and the pairs 1-2, 3-4, 5-6) goes before the names of its columns.
+        QStringList names;
+        for (int c : order) {
+            const int group = c == 0 ? 0 : (c + 1) / 2;
+            QStringList parts;
+            const QString heading = group < result.groupHeader.size() ? result.groupHeader.at(group) : QString();
+            if (!heading.trimmed().isEmpty() && heading.trimmed() != table.header.at(c).trimmed())
+                parts << heading.trimmed();
+            if (!table.header.at(c).trimmed().isEmpty())
+                parts << table.header.at(c).trimmed();
+            if (parts.isEmpty())
+                parts << (table.isHidden(c) ? QStringLiteral("ID") : QStringLiteral("Столбец %1").arg(c + 1));
+            names << parts.join(QLatin1Char(' '));
         }
-        printer.line(pick(spread, order));
+        printer.line(names);
+    } else {
+        printer.line({result.title});
+        printer.line({result.caption});
+        if (kind != QLatin1String("sheet"))
+            printer.line({result.comment});
+        if (kind == QLatin1String("corr")) {
+            printer.line({result.corrDest});
+            printer.line({result.commentDest});
+        }
+        printer.line({PeriodLabel(reportStart, reportEnd)});
+        printer.line({});
+        if (!result.groupHeader.isEmpty()) {
+            QStringList spread(table.columnCount());
+            for (int g = 0; g < result.groupHeader.size(); ++g) {
+                const int column = g == 0 ? 0 : 2 * g - 1;
+                if (column < spread.size())
+                    spread[column] = result.groupHeader.at(g);
+            }
+            printer.line(pick(spread, order));
+        }
+        printer.line(pick(table.header, order));
     }
-    printer.line(pick(table.header, order));
     for (const QStringList& row : table.rows)
         printer.line(pick(row, order));
     printer.flush();

@@ -2,6 +2,7 @@
 // changed, through the same store the program reads.
 #include "CliCommands.h"
 #include "CliCommon.h"
+#include "CommandLine.h"
 
 #include "ledger/PeriodRules.h"
 #include "ledger/RegistryUnit.h"
@@ -12,9 +13,6 @@
 namespace tarvel::cli {
 
 namespace {
-
-const QString kSettingsUsage =
-    QStringLiteral("Использование: tarvel-cli settings [--data КАТАЛОГ] [--work С ПО] [--report С ПО]");
 
 QString settingsText(const TParamIni& p) {
     return QStringLiteral("Начало рабочего периода: %1\n"
@@ -31,16 +29,9 @@ QString settingsText(const TParamIni& p) {
 } // namespace
 
 int settingsCommand(const QStringList& args) {
-    const QHash<QString, int> arity{
-        {QStringLiteral("data"), 1}, {QStringLiteral("work"), 2}, {QStringLiteral("report"), 2}};
     Options options;
-    QString usageError;
-    if (!parseOptions(args, arity, &options, &usageError) || !options.args.isEmpty()) {
-        err(usageError.isEmpty() ? QStringLiteral("Лишние слова: %1").arg(options.args.join(QLatin1Char(' ')))
-                                 : usageError);
-        err(kSettingsUsage);
-        return Usage;
-    }
+    if (const auto code = readCommandLine(commandSpec(QStringLiteral("settings")), args, &options))
+        return *code;
 
     IniSettingsStore store(IniSettingsStore::defaultFileName());
     const QString passwordFile = initialPasswordFileName(QCoreApplication::applicationDirPath());

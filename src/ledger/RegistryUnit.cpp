@@ -232,4 +232,21 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
     return out;
 }
 
+StoredParams PeekParams(SettingsStore& store) {
+    StoredParams out;
+    TParamIni& p = out.params;
+    if (!store.openForRead(kSettingsKey)) {
+        out.notice = store.takeNotice();
+        return out;
+    }
+    out.work =
+        readDate(store, QStringLiteral("Param1"), &p.WorkStart) & readDate(store, QStringLiteral("Param2"), &p.WorkEnd);
+    p.DataDir = store.readString(QStringLiteral("Param3"));
+    out.dataDir = !p.DataDir.isEmpty();
+    out.report = readDate(store, QStringLiteral("Param5"), &p.ReportStart) &
+                 readDate(store, QStringLiteral("Param6"), &p.ReportEnd);
+    store.close();
+    return out;
+}
+
 } // namespace tarvel

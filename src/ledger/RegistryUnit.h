@@ -88,4 +88,15 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
 // Writes all six values, creating the key when missing; false when they could not be stored.
 bool WriteParams(SettingsStore& store, const TParamIni& params);
 
+// What the store holds, read without writing anything back: nothing is made or repaired, so that a
+// command line can take the stored values as its defaults. A value that is missing or damaged is false.
+struct StoredParams {
+    TParamIni params;
+    bool dataDir = false;
+    bool work = false;
+    bool report = false;
+    QString notice; // of the store itself (a damaged file kept aside)
+};
+StoredParams PeekParams(SettingsStore& store);
+
 } // namespace tarvel

@@ -67,9 +67,8 @@ namespace {
 
 // One record appended to the journal held under the lock: a torn end is moved aside first; a record that
 // could not be written and synced is cut off again. `size` gets the journal's aligned size before it.
-bool appendLocked(const FileLock& lock, const QString& journalPath, const TJournalRecord& record, Durability durability,
-                  off_t* oldSize, QString* error) {
-    const TJournalRecord copy = record;
+bool appendLocked(const FileLock& lock, const QString& journalPath, const TJournalRecord* records, qsizetype count,
+                  Durability durability, off_t* oldSize, QString* error) {
     const int fd = lock.journalFd();
     const bool existed = !lock.journalCreated();
     // A record written whole but not known to be on disk is cut off again; if that fails too, it may be
@@ -94,7 +93,7 @@ bool appendLocked(const FileLock& lock, const QString& journalPath, const TJourn
     }
     if (oldSize)
         *oldSize = size;
-    if (!writeAll(fd, &copy, sizeof copy, size))
+    if (!writeAll(fd, records, size_t(count) * sizeof *records, size))
         return giveUp(systemError(QStringLiteral("Не удается записать"), journalPath), size, false);
     if (durability == Durability::Synced) {
         if (!syncData(fd))
@@ -137,7 +136,17 @@ bool AppendRecord(const QString& journalPath, const TJournalRecord& record, User
         lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Create);
     if (!lock)
         return false;
-    return appendLocked(*lock, journalPath, record, durability, nullptr, error);
+    const TJournalRecord copy = record;
+    return appendLocked(*lock, journalPath, &copy, 1, durability, nullptr, error);
+}
+
+bool AppendRecords(const QString& journalPath, const TJournalRecord* records, qsizetype count, UserDialogs& dialogs,
+                   QString* error, Durability durability) {
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journalPath, dialogs, kJournalBusyText, error, nullptr, FileLock::Journal::Create);
+    if (!lock)
+        return false;
+    return appendLocked(*lock, journalPath, records, count, durability, nullptr, error);
 }
 
 MarkResult MarkDeleted(const QString& journalPath, TJournalList& list, const QString& id, UserDialogs& dialogs,
@@ -214,7 +223,7 @@ ReplaceResult ReplaceRecord(const QString& journalPath, const QString& oldId, co
         return ReplaceResult::NotLive;
     }
     off_t size = 0;
-    if (!appendLocked(*lock, journalPath, record, Durability::Synced, &size, error))
+    if (!appendLocked(*lock, journalPath, &record, 1, Durability::Synced, &size, error))
         return ReplaceResult::NotStored;
 
     TJournalRecord marked = original;

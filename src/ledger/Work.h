@@ -25,6 +25,9 @@ enum class Durability { Synced, Unsynced };
 // (empty on cancel).
 bool AppendRecord(const QString& journalPath, const TJournalRecord& record, UserDialogs& dialogs,
                   QString* error = nullptr, Durability durability = Durability::Synced);
+// The same for many records at once: one lock, one write, one sync at the end; all of them or none.
+bool AppendRecords(const QString& journalPath, const TJournalRecord* records, qsizetype count, UserDialogs& dialogs,
+                   QString* error = nullptr, Durability durability = Durability::Synced);
 
 enum class MarkResult {
     Stored,        // the first live file record with the ID and the first list record are marked

@@ -10,6 +10,7 @@ struct Run {
     int code;
     QString out;
     QString err;
+    QByteArray outBytes; // stdout as written, a byte-order mark included
 };
 
 // Runs tarvel-cli to its end; a crash or a hang reads as exit code -1, never as a clean exit.
@@ -22,7 +23,8 @@ inline Run cli(const QStringList& args, int timeoutMs = 60000) {
         p.waitForFinished();
     }
     const int code = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return {code, QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {code, QString::fromUtf8(out), QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 } // namespace clirun

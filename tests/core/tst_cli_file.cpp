@@ -49,9 +49,9 @@ void TestCliFile::dumpPrintsEveryRecord() {
     QCOMPARE(lines[0], QStringLiteral("position\tData\tNumDoc\tDebet\tAnalitDebet\tCredit\tAnalitCredit\tSum\t"
                                       "SumBytes\tComment\tID\tIfDel\tUser"));
     // Four-digit years: a diagnostic must show 1899, 0124 and 2024 apart.
-    QCOMPARE(lines[1], QStringLiteral("1\t05.03.2026 14:07:09\tП-1\t50\t3\t51\t0\t0.10000000000002274\t"
+    QCOMPARE(lines[1], QStringLiteral("1\t05.03.2026 14:07:09\tП-1\t50\t3\t51\t0\t0.10\t"
                                       "7DCDCCCCCC4C\tКасса\\tвыдача\t{A}\t0\tПетров"));
-    QCOMPARE(lines[2], QStringLiteral("2\t06.03.2026 00:00:00\t\t0\t0\t0\t0\t-2\t820000000080\t\t{B}\t1\tИванов"));
+    QCOMPARE(lines[2], QStringLiteral("2\t06.03.2026 00:00:00\t\t0\t0\t0\t0\t-2.00\t820000000080\t\t{B}\t1\tИванов"));
     QVERIFY2(lines[3].startsWith(QStringLiteral("3\t01.02.0124 00:00:00\t")), qPrintable(lines[3]));
 }
 

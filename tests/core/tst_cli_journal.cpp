@@ -88,11 +88,12 @@ void TestCliJournal::printsTheLoadedList_data() {
     QTest::addColumn<bool>("slash");
     QTest::addColumn<QStringList>("lines");
     const QString opening =
-        QStringLiteral("1\t31.12.25 00:00:00\t1\t50\t0\t51\t0\t70\t87000000000C\tаванс\t{A}\t0\tИванов");
-    const QString live = QStringLiteral("\t20.01.26 15:30:00\t\t60\t4\t51\t0\t2.5\t820000000020\t\t{C}\t0\tИванов");
+        QStringLiteral("1\t31.12.25 00:00:00\t1\t50\t0\t51\t0\t70,00\t87000000000C\tаванс\t{A}\t0\tИванов");
+    const QString live = QStringLiteral("\t20.01.26 15:30:00\t\t60\t4\t51\t0\t2,50\t820000000020\t\t{C}\t0\tИванов");
     const QString deletedOld =
-        QStringLiteral("\t31.12.25 00:00:00\t\t20\t0\t60\t0\t5\t830000000020\t\t{DEL-OLD}\t1\tИванов");
-    const QString deleted = QStringLiteral("\t05.01.26 00:00:00\t\t60\t0\t51\t0\t-2\t820000000080\t\t{DEL}\t1\tИванов");
+        QStringLiteral("\t31.12.25 00:00:00\t\t20\t0\t60\t0\t5,00\t830000000020\t\t{DEL-OLD}\t1\tИванов");
+    const QString deleted =
+        QStringLiteral("\t05.01.26 00:00:00\t\t60\t0\t51\t0\t-2,00\t820000000080\t\t{DEL}\t1\tИванов");
     QTest::newRow("live, default mode") << QStringList() << false << QStringList{opening, QStringLiteral("2") + live};
     QTest::newRow("live, trailing slash") << QStringList{QStringLiteral("--mode"), QStringLiteral("0")} << true
                                           << QStringList{opening, QStringLiteral("2") + live};
@@ -145,7 +146,7 @@ void TestCliJournal::busyJournalGivenUp() {
                        QStringLiteral("31.01.26")});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QString());
-    QCOMPARE(r.err, QStringLiteral("База недоступна!\r\nПовторить попытку?\n"));
+    QCOMPARE(r.err, QStringLiteral("База недоступна!\n"));
 }
 
 void TestCliJournal::refusals_data() {
@@ -156,9 +157,11 @@ void TestCliJournal::refusals_data() {
     const QString from = QStringLiteral("01.01.26");
     const QString to = QStringLiteral("31.01.26");
     QTest::newRow("bad date") << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.02.26")}
-                              << QStringLiteral("'31.02.26' не является допустимой датой");
-    QTest::newRow("four-digit year") << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.01.2026")}
-                                     << QStringLiteral("'31.01.2026' не является допустимой датой");
+                              << QStringLiteral(
+                                     "'31.02.26' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27");
+    QTest::newRow("four-digit year")
+        << QStringList{d, QStringLiteral("."), w, from, QStringLiteral("31.01.2026")}
+        << QStringLiteral("'31.01.2026' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27");
     QTest::newRow("reversed period") << QStringList{d, QStringLiteral("."), w, to, from}
                                      << QStringLiteral("Начальная дата расчетного периода больше конечной!\r\n"
                                                        "Правильно настройте рабочий период!");

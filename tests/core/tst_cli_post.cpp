@@ -149,7 +149,7 @@ void TestCliPost::refusals_data() {
     const QString outside = QStringLiteral("Рабочая дата не в интервале операций!\r\nНастройте отчетный период!");
     const QStringList march{QStringLiteral("01.03.26"), QStringLiteral("31.03.26")};
     QTest::newRow("no date") << Changes{{QStringLiteral("--date"), {QStringLiteral("31.02.26")}}} << true
-                             << "'31.02.26' не является допустимой датой";
+                             << "'31.02.26' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27";
     QTest::newRow("day after work") << Changes{{QStringLiteral("--date"), {QStringLiteral("01.04.26")}},
                                                {QStringLiteral("--work"), march}}
                                     << true << outside;
@@ -162,7 +162,8 @@ void TestCliPost::refusals_data() {
                                               << true << outside;
     QTest::newRow("bad work date") << Changes{{QStringLiteral("--work"),
                                                {QStringLiteral("1.3"), QStringLiteral("31.03.26")}}}
-                                   << true << "'1.3' не является допустимой датой";
+                                   << true
+                                   << "'1.3' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27";
     QTest::newRow("empty debit") << Changes{{QStringLiteral("--debet"), {QStringLiteral(" ")}}} << true
                                  << "Необходимо указать счет дебета!";
     QTest::newRow("empty credit") << Changes{{QStringLiteral("--credit"), {QString()}}} << true
@@ -198,10 +199,12 @@ void TestCliPost::refusals_data() {
     for (const char* date :
          {"01.02.124", "01.02.2026", "1.02.26", "01.2.26", "01/02/26", "01-02-26", " 01.02.26", "01.02.26 ", "010226"})
         QTest::newRow(date) << Changes{{QStringLiteral("--date"), {QLatin1String(date)}}} << true
-                            << QStringLiteral("'%1' не является допустимой датой").arg(QLatin1String(date));
+                            << QStringLiteral(
+                                   "'%1' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27")
+                                   .arg(QLatin1String(date));
     QTest::newRow("work of four-digit years")
         << Changes{{QStringLiteral("--work"), {QStringLiteral("01.03.2026"), QStringLiteral("31.03.26")}}} << true
-        << "'01.03.2026' не является допустимой датой";
+        << "'01.03.2026' не является допустимой датой; ожидается дд.мм.гг, например 05.01.27";
     QTest::newRow("reversed work") << Changes{{QStringLiteral("--work"), {march[1], march[0]}}} << true
                                    << "Начальная дата расчетного периода больше конечной!\r\n"
                                       "Правильно настройте рабочий период!";
@@ -260,7 +263,7 @@ void TestCliPost::busyJournalIsRefused() {
         QVERIFY(lock.locked());
         const Run r = cli(postArgs(dir.path()));
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QStringLiteral("Файл базы данных занят!\r\nПовторите попытку позже...\n"));
+        QCOMPARE(r.err, QStringLiteral("Файл базы данных занят! Повторите попытку позже...\n"));
         QCOMPARE(testutil::readFile(journal), testutil::recordBytes(old));
     }
     QCOMPARE(cli(postArgs(dir.path())).code, 0);
@@ -373,7 +376,7 @@ void TestCliPost::concurrentPostsThroughHardLinkedNames() {
             acknowledged.insert(out);
         else
             QCOMPARE(QString::fromUtf8(p->readAllStandardError()),
-                     QStringLiteral("Файл базы данных занят!\r\nПовторите попытку позже...\n"));
+                     QStringLiteral("Файл базы данных занят! Повторите попытку позже...\n"));
     }
     QVERIFY(acknowledged.size() >= kProcesses / 2);
     QSet<QString> stored;

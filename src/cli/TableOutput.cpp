@@ -1,0 +1,73 @@
+#include "TableOutput.h"
+
+#include "CliCommon.h"
+
+#include <QRegularExpression>
+
+namespace tarvel::cli {
+
+namespace {
+
+bool isNumber(const QString& text) {
+    // Plain decimals and amounts as the program shows them ("-1 000,50", "-30.00").
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?([0-9]+|[0-9]{1,3}([ \\x{00A0}\\x{202F}][0-9]{3})+)([.,][0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+bool runsAsFormula(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    const bool leading = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                         c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return leading && !isNumber(text);
+}
+
+} // namespace
+
+QString csvField(const QString& cell, QChar separator) {
+    QString text = controlEscape(cell);
+    if (runsAsFormula(text))
+        text.prepend(QLatin1Char('\''));
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r')))
+        return text;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+bool readTableForm(const Options& options, TableForm* form, QString* error) {
+    form->csv = options.value(QStringLiteral("format")) == QLatin1String("csv");
+    if (!form->csv && (options.has(QStringLiteral("separator")) || options.has(QStringLiteral("bom")))) {
+        *error = QStringLiteral("--separator и --bom - только для --format csv");
+        return false;
+    }
+    if (options.has(QStringLiteral("separator")))
+        form->separator = options.value(QStringLiteral("separator")).at(0);
+    form->bom = options.has(QStringLiteral("bom"));
+    return true;
+}
+
+TablePrinter::TablePrinter(const TableForm& form) : m_form(form) {
+    if (m_form.csv && m_form.bom)
+        m_text += QChar(0xFEFF);
+}
+
+void TablePrinter::line(const QStringList& cells) {
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            m_text += m_form.csv ? m_form.separator : QLatin1Char('\t');
+        m_text += m_form.csv ? csvField(cells.at(i), m_form.separator) : tsvEscape(cells.at(i));
+    }
+    m_text += m_form.csv ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    if (m_text.size() > (1 << 20))
+        flush();
+}
+
+void TablePrinter::flush() {
+    out(m_text);
+    m_text.clear();
+}
+
+} // namespace tarvel::cli
