@@ -7,6 +7,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -104,6 +105,10 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     edLogging->setObjectName(QStringLiteral("edLogging"));
     edLogging->setValidator(new CodePageValidator(edLogging));
     lbCaption->setBuddy(edLogging);
+    // The administrator types the password into the same field: dots on request, the field and its rule
+    // unchanged.
+    cbHide = new QCheckBox(QStringLiteral("Скрыть ввод"), panel);
+    cbHide->setObjectName(QStringLiteral("cbHide"));
 
     const OkExitButtons okExit = makeOkExitButtons(panel, "bbOk", "BitBtn2");
     bbOk = okExit.ok;
@@ -117,7 +122,10 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     layout->addWidget(banner);
     layout->addSpacing(6);
     layout->addWidget(lbCaption);
-    layout->addWidget(edLogging);
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(edLogging, 1);
+    entry->addWidget(cbHide);
+    layout->addLayout(entry);
     layout->addSpacing(4);
     layout->addLayout(buttons);
 
@@ -126,6 +134,7 @@ TfmLogging::TfmLogging(Session& session, QWidget* parent)
     connect(bbOk, &QPushButton::clicked, this, &TfmLogging::bbOkClick);
     connect(edLogging, &QLineEdit::returnPressed, this, &TfmLogging::bbOkClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TfmLogging::BitBtn2Click);
+    connect(cbHide, &QCheckBox::toggled, this, &TfmLogging::showEcho);
     connect(&m_check, &QFutureWatcher<bool>::finished, this, &TfmLogging::passwordChecked);
 
     setInputEnabled(false);
@@ -135,15 +144,23 @@ TfmLogging::~TfmLogging() {
     m_check.waitForFinished();
 }
 
-QString TfmLogging::FormCreate(const tarvel::InitialPasswordSource& initialPassword) {
+tarvel::ReadParamsOutcome TfmLogging::FormCreate(const tarvel::InitialPasswordSource& initialPassword) {
     Q_ASSERT(m_session.Settings);
-    const tarvel::ReadParamsOutcome read = tarvel::ReadParams(*m_session.Settings, m_session.today(), initialPassword);
+    tarvel::ReadParamsOutcome read =
+        tarvel::ReadParams(*m_session.Settings, m_session.today(), initialPassword, m_session.FirstRunDataDir);
     m_session.AdminPassword = read.params.AdminPassword;
-    return read.notice;
+    return read;
+}
+
+void TfmLogging::showEcho() {
+    // The loading steps are always readable.
+    edLogging->setEchoMode(cbHide->isChecked() && edLogging->isEnabled() ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TfmLogging::setInputEnabled(bool enabled) {
     edLogging->setEnabled(enabled);
+    cbHide->setEnabled(enabled);
+    showEcho();
     // The limit is for typing: the step texts are longer.
     edLogging->setMaxLength(enabled ? kNameLength : 32767);
     // While loading the edit only reports progress: it wears the colour of the buttons.

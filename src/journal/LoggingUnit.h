@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,8 +22,8 @@ public:
     TfmLogging(Session& session, QWidget* parent = nullptr);
     ~TfmLogging() override;
 
-    // Reads the settings for the administrator password verifier; returns the notice of ReadParams.
-    QString FormCreate(const tarvel::InitialPasswordSource& initialPassword);
+    // Reads the settings for the administrator password verifier; returns what ReadParams found.
+    tarvel::ReadParamsOutcome FormCreate(const tarvel::InitialPasswordSource& initialPassword);
 
     // Shows the window for the loading steps: input disabled.
     void showLoading();
@@ -52,6 +53,7 @@ private:
     void BitBtn2Click();
     void passwordChecked();
     void setInputEnabled(bool enabled);
+    void showEcho();
 
     Session& m_session;
     bool m_loginCompleted = false;
@@ -61,6 +63,7 @@ private:
 
     QLabel* lbCaption;
     QLineEdit* edLogging;
+    QCheckBox* cbHide;
     QPushButton* bbOk;
     QPushButton* BitBtn2;
 };

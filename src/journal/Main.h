@@ -48,6 +48,8 @@ public:
     void AdminLoggedIn();
     // Reloads the live records of the working period into the list (retry question when busy).
     void LoadLiveJournal();
+    // A first start that finds no database in its data folder: the training base or an empty one.
+    void offerTrainingDatabase();
     // The register view: the marked records of the period, the posting, archive and "База" commands off.
     void ShowDeletedRecords();
 

@@ -9,8 +9,12 @@
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
+#include "maintenance/Database.h"
+#include "maintenance/TrainingDatabase.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 
@@ -25,10 +29,10 @@ void TfmMain::FormCreate() {
     m_session.AccountReportKind = tarvel::AccountReportKind::None;
     // Dates are always shown as "dd.mm.yy" (tarvel::formatDate); the title is the application's.
 
-    const QString notice = m_logging->FormCreate(m_initialPassword);
+    const tarvel::ReadParamsOutcome first = m_logging->FormCreate(m_initialPassword);
     m_logging->showStep(QStringLiteral("Загрузка модуля..."));
     m_logging->showLoading();
-    showReadNotice(notice);
+    showReadNotice(first.notice);
 
     m_session.AdminMode = false;
     m_session.EditMode = tarvel::EditMode::NewPosting;
@@ -38,13 +42,15 @@ void TfmMain::FormCreate() {
 
     m_logging->showStep(QStringLiteral("Чтение данных настройки..."));
     const tarvel::ReadParamsOutcome read =
-        tarvel::ReadParams(*m_session.Settings, m_session.today(), m_initialPassword);
+        tarvel::ReadParams(*m_session.Settings, m_session.today(), m_initialPassword, m_session.FirstRunDataDir);
     m_session.WorkStart = read.params.WorkStart;
     m_session.WorkEnd = read.params.WorkEnd;
     m_session.DataDir = read.params.DataDir;
     m_session.ReportStart = read.params.ReportStart;
     m_session.ReportEnd = read.params.ReportEnd;
     showReadNotice(read.notice);
+    if (first.firstRun || read.firstRun)
+        offerTrainingDatabase();
 
     m_logging->showStep(QStringLiteral("Настройка периода..."));
     ShowReportPeriod();
@@ -61,6 +67,38 @@ void TfmMain::FormCreate() {
     LayoutJournalGrid();
 
     m_logging->startNameEntry();
+}
+
+void TfmMain::offerTrainingDatabase() {
+    const QString dataDir = m_session.DataDir;
+    if (QFileInfo::exists(dataDir + m_session.JournalFileName))
+        return;
+    m_logging->hide();
+    const bool training = m_dialogs.askYesNo(tarvel::TrainingOfferText(dataDir));
+    if (!training) {
+        QString error;
+        if (tarvel::CreateDatabase(dataDir, m_session.JournalFileName, &error) != tarvel::CreateResult::Created)
+            m_dialogs.error(error);
+    } else {
+        try {
+            const tarvel::TrainingMade made =
+                tarvel::CreateTrainingDatabase(tarvel::TrainingDataDir(QCoreApplication::applicationDirPath()), dataDir,
+                                               m_session.JournalFileName, m_session.today(), m_dialogs);
+            // The periods of the base: today lies in both, so the first start greets with no warning.
+            const tarvel::TrainingPeriods periods = tarvel::TrainingPeriodsFor(m_session.today());
+            m_session.WorkStart = tarvel::dateToDateTime(periods.workStart);
+            m_session.ReportStart = tarvel::dateToDateTime(periods.reportStart);
+            m_session.WorkEnd = m_session.ReportEnd = tarvel::dateToDateTime(periods.end) + tarvel::kEndOfDay;
+            if (!tarvel::WriteParams(*m_session.Settings, m_session.params()))
+                m_dialogs.error(QStringLiteral("Не удалось сохранить настройки!\r\n"
+                                               "Периоды учебной базы действуют только до выхода из программы."));
+            m_dialogs.information(tarvel::TrainingMadeText(dataDir, made));
+        } catch (const tarvel::Error& e) {
+            m_dialogs.error(e.text());
+        }
+    }
+    m_logging->showLoading();
+    ShowReportPeriod();
 }
 
 void TfmMain::LoadLiveJournal() {

@@ -158,7 +158,15 @@ bool WriteParams(SettingsStore& store, const TParamIni& p) {
     return store.close();
 }
 
-ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword) {
+QString UserDataDir() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        return kDefaultDataDir;
+    return base + QStringLiteral("/Tarvel/") + kDefaultDataDir;
+}
+
+ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword,
+                             const QString& firstRunDataDir) {
     ReadParamsOutcome out;
     TParamIni& p = out.params;
     const TDateTime dayStart = dateToDateTime(today);
@@ -177,7 +185,8 @@ ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const Ini
         tell(store.takeNotice());
         p.WorkStart = p.ReportStart = dayStart;
         p.WorkEnd = p.ReportEnd = dayEnd;
-        p.DataDir = kDefaultDataDir;
+        p.DataDir = firstRunDataDir.isEmpty() ? UserDataDir() : firstRunDataDir;
+        out.firstRun = true;
         if (!takeInitialPassword())
             tell(initialPasswordMissingText(QCoreApplication::applicationDirPath()));
         WriteParams(store, p);

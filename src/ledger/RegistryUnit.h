@@ -74,17 +74,25 @@ QString initialPasswordMissingText(const QString& programDir);
 
 using InitialPasswordSource = std::function<std::optional<QString>()>;
 
+// The data folder of a first start: a folder of the user's own (~/.local/share/Tarvel/Data/), never the
+// folder the program happens to be started from.
+QString UserDataDir();
+
 struct ReadParamsOutcome {
     TParamIni params;
+    // No settings were found: the defaults were made (and written, when the store took them).
+    bool firstRun = false;
     // Something the user must be told once (a repaired period, a missing initial password); else empty.
     QString notice;
 };
 
-// Reads the six values; on the first run makes the defaults for `today` and writes them. An older
+// Reads the six values; on the first run makes the defaults for `today`, with `firstRunDataDir` (empty:
+// UserDataDir()) as the data folder, and writes them. An older
 // percent-encoded password is rewritten at once in hash form; a damaged date value gets the first-run
 // default of its period and the repaired record is written back. While the stored verifier is empty the
 // initial password is looked for at every start, and stored once it is found.
-ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword);
+ReadParamsOutcome ReadParams(SettingsStore& store, const QDate& today, const InitialPasswordSource& initialPassword,
+                             const QString& firstRunDataDir = QString());
 // Writes all six values, creating the key when missing; false when they could not be stored.
 bool WriteParams(SettingsStore& store, const TParamIni& params);
 

@@ -50,6 +50,8 @@ public:
     QString JournalFileName = tarvel::kJournalFileName;
     QString PlanCountFileName = tarvel::kPlanCountFileName;
     QString AnalitPlanFileName = tarvel::kAnalitPlanFileName;
+    // The data folder a first start takes; empty for the user's own (tarvel::UserDataDir). Tests set it.
+    QString FirstRunDataDir;
 
     QString AdminPassword; // the verifier
     // Where WriteParams stores the six settings; main() points it at the machine's store.

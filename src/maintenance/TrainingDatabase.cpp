@@ -1,5 +1,7 @@
 #include "TrainingDatabase.h"
 
+#include "Database.h"
+
 #include "ledger/ReferenceLists.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
@@ -357,6 +359,43 @@ int WriteTrainingDatabase(const TrainingData& data, const QString& dataDir, cons
                             .arg(error.isEmpty() ? QString() : QStringLiteral(": ") + error));
     }
     return int(records.size());
+}
+
+TrainingMade CreateTrainingDatabase(const QString& sourceDir, const QString& dataDir, const QString& journalFileName,
+                                    const QDate& today, UserDialogs& dialogs) {
+    if (sourceDir.isEmpty())
+        throw Error(QStringLiteral("Не найдены файлы учебной базы: ни data/training рядом с программой, ни "
+                                   "share/tarvel/training."));
+    const TrainingData data = ReadTrainingData(sourceDir);
+    QString error;
+    if (CreateDatabase(dataDir, journalFileName, &error) != CreateResult::Created)
+        throw Error(error);
+    TrainingMade made;
+    made.start = TrainingQuarterStart(today);
+    made.end = made.start.addMonths(3).addDays(-1);
+    try {
+        made.postings = WriteTrainingDatabase(data, dataDir, made.start, dialogs);
+    } catch (const Error& e) {
+        throw Error(
+            e.text() +
+            QStringLiteral("\r\nУдалите каталог %1 и создайте базу снова.").arg(QDir::toNativeSeparators(dataDir)));
+    }
+    return made;
+}
+
+QString TrainingOfferText(const QString& dataDir) {
+    return QStringLiteral("Данные программы хранятся в каталоге %1; базы данных там еще нет.\r\n\r\n"
+                          "Создать учебную базу?\r\n(Да — учебная база торговой фирмы за прошлый квартал; "
+                          "Нет — пустая база.)")
+        .arg(QDir::toNativeSeparators(dataDir));
+}
+
+QString TrainingMadeText(const QString& dataDir, const TrainingMade& made) {
+    return QStringLiteral("Учебная база создана в каталоге %1: %2 проводок с %3 по %4.\r\n\r\n"
+                          "Чтобы изменять и удалять ее проводки, войдите под именем «%5».")
+        .arg(QDir::toNativeSeparators(dataDir))
+        .arg(made.postings)
+        .arg(formatDate(made.start), formatDate(made.end), kTrainingUser);
 }
 
 } // namespace tarvel

@@ -100,4 +100,21 @@ std::vector<TJournalRecord> PlaceTrainingPostings(const TrainingData& data, cons
 int WriteTrainingDatabase(const TrainingData& data, const QString& dataDir, const QDate& quarterStart,
                           UserDialogs& dialogs);
 
+// What a new training database holds: its postings and the quarter they lie in.
+struct TrainingMade {
+    int postings = 0;
+    QDate start, end;
+};
+
+// A new database in `dataDir` (ending with a separator) filled with the training files of `sourceDir`
+// for the quarter of `today`. The files are read before anything is made, so that a damaged file leaves
+// nothing behind. Throws Error with the reason (and, once the database exists, what to remove).
+TrainingMade CreateTrainingDatabase(const QString& sourceDir, const QString& dataDir, const QString& journalFileName,
+                                    const QDate& today, UserDialogs& dialogs);
+
+// Asked on a first start that finds no database: where the data are kept, and the offer.
+QString TrainingOfferText(const QString& dataDir);
+// Told once the training database is made: where, which quarter, and under which name to log in.
+QString TrainingMadeText(const QString& dataDir, const TrainingMade& made);
+
 } // namespace tarvel

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 // The texts keep the CR LF line ends of the original messages; a label wants plain LF.
@@ -27,6 +28,16 @@ void MessageBoxDialogs::information(const QString& caption, const QString& text)
 bool MessageBoxDialogs::question(const QString& text) {
     return QMessageBox::warning(owner(), QApplication::applicationDisplayName(), shown(text),
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool MessageBoxDialogs::askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text), QMessageBox::NoButton,
+                    owner());
+    QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
+    box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 void MessageBoxDialogs::error(const QString& text) {

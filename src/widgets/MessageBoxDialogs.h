@@ -10,6 +10,7 @@ public:
     explicit MessageBoxDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
     void information(const QString& text) override;
     bool question(const QString& text) override;
+    bool askYesNo(const QString& text) override;
     void error(const QString& text) override;
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;

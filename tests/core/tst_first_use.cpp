@@ -78,7 +78,9 @@ private Q_SLOTS:
         QCOMPARE(formatDateTime(p.WorkEnd), formatDateTime(dateToDateTime(end) + kEndOfDay));
         QCOMPARE(formatDateTime(p.ReportStart), formatDateTime(dateToDateTime(start.addMonths(2))));
         QCOMPARE(formatDateTime(p.ReportEnd), formatDateTime(p.WorkEnd));
-        QCOMPARE(p.DataDir, kDefaultDataDir);
+        // The folder is set, not left to the program's default of a folder of the user's.
+        QCOMPARE(p.DataDir, work() + QStringLiteral("/Data/"));
+        QVERIFY(first.out.contains(QStringLiteral("«Бухгалтер»")));
         const QList<TJournalRecord> journal =
             testutil::readJournal(work() + QStringLiteral("/Data/") + kJournalFileName);
         QVERIFY(journal.size() >= 200);

@@ -78,7 +78,11 @@ void TestSettings::firstRunWritesDefaults() {
     QCOMPARE(r.params.ReportStart, day);
     QCOMPARE(r.params.WorkEnd, day + kEndOfDay);
     QCOMPARE(formatDateTime(r.params.ReportEnd), QStringLiteral("18.12.26 23:59:59"));
-    QCOMPARE(r.params.DataDir, QStringLiteral("Data/"));
+    // The user's own folder, never the one the program was started from.
+    QCOMPARE(r.params.DataDir, UserDataDir());
+    QVERIFY(QDir::isAbsolutePath(r.params.DataDir));
+    QVERIFY(r.params.DataDir.endsWith(QStringLiteral("/Tarvel/Data/")));
+    QVERIFY(r.firstRun);
     QVERIFY(r.notice.isEmpty());
     QVERIFY(!r.params.AdminPassword.startsWith(QLatin1Char('%')));
     QVERIFY(!r.params.AdminPassword.contains(kInitial));
@@ -86,13 +90,19 @@ void TestSettings::firstRunWritesDefaults() {
 
     QCOMPARE(stored(QStringLiteral("Param1")).toByteArray(), bytesOf(day));
     QCOMPARE(stored(QStringLiteral("Param2")).toByteArray(), bytesOf(day + kEndOfDay));
-    QCOMPARE(stored(QStringLiteral("Param3")).toString(), QStringLiteral("Data/"));
+    QCOMPARE(stored(QStringLiteral("Param3")).toString(), UserDataDir());
     QCOMPARE(stored(QStringLiteral("Param4")).toString(), r.params.AdminPassword);
     QCOMPARE(stored(QStringLiteral("Param5")).toByteArray(), bytesOf(day));
     QCOMPARE(stored(QStringLiteral("Param6")).toByteArray(), bytesOf(day + kEndOfDay));
     // A posting made today at noon lies in both periods.
     const double noon = day + 0.5;
     QVERIFY(r.params.WorkStart <= noon && noon <= r.params.WorkEnd);
+
+    // The next start is no first run; a first run may be given its folder.
+    QVERIFY(!ReadParams(store, kToday, initial).firstRun);
+    IniSettingsStore other(m_dir->filePath(QStringLiteral("other/Tarvel.ini")));
+    QCOMPARE(ReadParams(other, kToday, initial, QStringLiteral("/srv/книги/")).params.DataDir,
+             QStringLiteral("/srv/книги/"));
 }
 
 void TestSettings::firstRunWithoutInitialPassword() {
@@ -237,7 +247,7 @@ void TestSettings::damagedFileKeptAside() {
                                       "настройки установлены заново.")
                            .arg(m_file));
     QCOMPARE(testutil::readFile(m_file + QStringLiteral(".damaged")), damaged);
-    QCOMPARE(r.params.DataDir, QStringLiteral("Data/"));
+    QCOMPARE(r.params.DataDir, UserDataDir());
     QVERIFY(VerifyPassword(r.params.AdminPassword, kInitial));
     // Told once: the next start reads the new file.
     const ReadParamsOutcome again = ReadParams(store, kToday, initial);

@@ -51,6 +51,7 @@ struct StartFixture {
 
     ProgramWindows& start() {
         session.Settings = &store;
+        session.FirstRunDataDir = dataDir();
         windows = std::make_unique<ProgramWindows>(
             session, dialogs, [] { return std::optional<QString>(QStringLiteral("начальный")); }, [this] { ++ended; });
         return *windows;

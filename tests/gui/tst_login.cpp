@@ -7,9 +7,13 @@
 #include "journal/Main.h"
 #include "journal/MainMenu.h"
 #include "ledger/PostingRules.h"
+#include "ledger/ReferenceLists.h"
+#include "maintenance/TrainingDatabase.h"
 #include "widgets/ColumnWidths.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,15 +116,118 @@ private slots:
     }
 
     void firstRunNoticeShownOnce() {
-        // No settings and no initial password: both reads find no password, the user is told once.
+        // No settings and no initial password: both reads find no password, the user is told once; then
+        // the offer of the training base, here refused: an empty database in the folder the offer named.
         f->setToday(QStringLiteral("15.03.2024"));
         f->session.Settings = &f->store;
+        f->session.FirstRunDataDir = f->dataDir();
+        f->dialogs.answers = {false};
         f->windows = std::make_unique<ProgramWindows>(
             f->session, f->dialogs, [] { return std::nullopt; }, [this] { ++f->ended; });
-        QCOMPARE(f->dialogs.entries.size(), 1);
+        QCOMPARE(f->dialogs.entries.size(), 2);
         QCOMPARE(f->dialogs.entries[0].kind, ScriptedDialogs::Information);
         QVERIFY(f->dialogs.entries[0].text.contains(QStringLiteral("пароль администратора")));
+        QCOMPARE(f->dialogs.entries[1].kind, ScriptedDialogs::Question);
+        QCOMPARE(f->dialogs.entries[1].text, tarvel::TrainingOfferText(f->dataDir()));
         QCOMPARE(f->session.ReportStart, testutil::dt(QStringLiteral("15.03.2024")));
+        QCOMPARE(f->session.DataDir, f->dataDir());
+        QVERIFY(QFileInfo(f->dataDir() + tarvel::kJournalFileName).isFile());
+        QCOMPARE(QFileInfo(f->dataDir() + tarvel::kJournalFileName).size(), 0);
+        QVERIFY(f->session.JournalList.isEmpty());
+    }
+
+    void firstStartMakesTheTrainingBase() {
+        // 02.01.27: the quarter October-December 2026, the report from December, both to 31.01.27.
+        f->setToday(QStringLiteral("02.01.2027"));
+        f->dialogs.answers = {true};
+        f->start();
+        QCOMPARE(f->dialogs.entries.size(), 2);
+        QCOMPARE(f->dialogs.entries[0].text, tarvel::TrainingOfferText(f->dataDir()));
+        QVERIFY(f->dialogs.entries[0].text.contains(QStringLiteral("Создать учебную базу?")));
+        QVERIFY(f->dialogs.entries[0].text.contains(f->dataDir()));
+        QCOMPARE(f->dialogs.entries[1].kind, ScriptedDialogs::Information);
+        const QString made = f->dialogs.entries[1].text;
+        QVERIFY2(made.contains(QStringLiteral("войдите под именем «Бухгалтер»")), qPrintable(made));
+        QVERIFY2(made.contains(QStringLiteral("с 01.10.26 по 31.12.26")), qPrintable(made));
+
+        QCOMPARE(tarvel::formatDateTime(f->session.WorkStart), QStringLiteral("01.10.26 00:00:00"));
+        QCOMPARE(tarvel::formatDateTime(f->session.ReportStart), QStringLiteral("01.12.26 00:00:00"));
+        QCOMPARE(tarvel::formatDateTime(f->session.WorkEnd), QStringLiteral("31.01.27 23:59:59"));
+        QCOMPARE(tarvel::formatDateTime(f->session.ReportEnd), QStringLiteral("31.01.27 23:59:59"));
+        QCOMPARE(main().findChild<QLabel*>(QStringLiteral("lbPeriod"))->text(),
+                 QStringLiteral("период с 01.12.26 по 31.01.27"));
+        // The periods were stored, the base loaded, its chart read by the chart window.
+        const tarvel::TParamIni stored = tarvel::ReadParams(f->store, f->session.today(), {}).params;
+        QCOMPARE(stored.WorkStart, f->session.WorkStart);
+        QCOMPARE(stored.ReportStart, f->session.ReportStart);
+        QVERIFY(f->session.JournalList.count() >= 200);
+        QVERIFY(made.contains(QString::number(f->session.JournalList.count())));
+        QVERIFY(tarvel::AccountExists(f->session.PlanCountList, QStringLiteral("6802")));
+
+        // The training postings are the operator's who logs in under that name.
+        logIn(tarvel::kTrainingUser);
+        QTRY_VERIFY(main().isVisible());
+        QCOMPARE(f->session.OperatorName, QStringLiteral("Бухгалтер"));
+        QCOMPARE(f->session.JournalList.at(0)->User.text(), f->session.OperatorName);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->dialogs.entries.size(), 2);
+    }
+
+    void laterStartsAskNothing_data() {
+        QTest::addColumn<bool>("settings");
+        QTest::newRow("a database in the folder") << false;
+        QTest::newRow("settings of an earlier start") << true;
+    }
+    void laterStartsAskNothing() {
+        QFETCH(bool, settings);
+        if (settings)
+            f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                             QStringLiteral("31.03.2024"), m_verifier);
+        else
+            f->writeJournal({});
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->start();
+        QVERIFY(f->dialogs.entries.isEmpty());
+        QCOMPARE(QFileInfo::exists(f->dataDir() + tarvel::kJournalFileName), !settings);
+        QVERIFY(!QFileInfo::exists(f->dataDir() + tarvel::kPlanCountFileName));
+    }
+
+    void hideInputShowsDots() {
+        startWithPeriod();
+        auto* edit = in<QLineEdit>(logging(), "edLogging");
+        auto* hide = in<QCheckBox>(logging(), "cbHide");
+        QCOMPARE(hide->text(), QStringLiteral("Скрыть ввод"));
+        QVERIFY(!hide->isChecked());
+        QVERIFY(hide->isEnabled());
+        QCOMPARE(edit->echoMode(), QLineEdit::Normal);
+        typeText(edit, kPassword.left(4));
+        QTest::mouseClick(hide, Qt::LeftButton);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(edit->text(), kPassword.left(4));
+        // The one field keeps its name for a screen reader and its rule: the password logs in as the
+        // administrator, with the dots on.
+        QCOMPARE(edit->accessibleName(), QString());
+        QCOMPARE(in<QLabel>(logging(), "lbCaption")->buddy(), edit);
+        logIn(kPassword);
+        QTRY_VERIFY(admin().isVisible());
+        QVERIFY(!logging().loginCompleted());
+    }
+
+    void hideInputKeepsTheStepsReadable() {
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), m_verifier);
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->session.Settings = &f->store;
+        TfmMain window(f->session, f->dialogs, [] { return std::nullopt; });
+        auto* edit = window.logging().findChild<QLineEdit*>(QStringLiteral("edLogging"));
+        auto* hide = window.logging().findChild<QCheckBox*>(QStringLiteral("cbHide"));
+        hide->setChecked(true);
+        QList<QLineEdit::EchoMode> modes;
+        connect(&window.logging(), &TfmLogging::stepShown, this, [&] { modes << edit->echoMode(); });
+        window.FormCreate();
+        QCOMPARE(modes.size(), 6);
+        QVERIFY(!modes.contains(QLineEdit::Password));
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
     }
 
     // The room the other columns take from the comment, without the operator column; the comment keeps
