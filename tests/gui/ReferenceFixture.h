@@ -2,6 +2,7 @@
 
 #include "ledger/Session.h"
 #include "ledger/TextCodec.h"
+#include "reference/ReferenceEntryDialog.h"
 
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
@@ -15,15 +16,20 @@
 #include <QtTest>
 
 #include <memory>
+#include <type_traits>
 
-// What the tests of the two reference windows share: one window over a temporary data directory with its
+// What the tests of the reference windows share: one window over a temporary data directory with its
 // list, search field and add/change dialog found by name.
 namespace reftest {
 
 using ::typeText;
 using testutil::listBytes;
 
+// Window is the window's own class, or ReferenceListWindow for the tests that run over both books; the
+// latter make their window with a Make of the book.
 template <class Window> struct Fixture {
+    using Make = std::unique_ptr<Window> (*)(Session&, UserDialogs&);
+
     QTemporaryDir dir;
     Session session;
     ScriptedDialogs dialogs;
@@ -32,17 +38,26 @@ template <class Window> struct Fixture {
     QString listName;
 
     // The file is written only when there are lines, so that an empty list means a missing file.
-    Fixture(const QStringList& lines, QString (Session::*filePath)() const, const char* list)
+    Fixture(const QStringList& lines, QString (Session::*filePath)() const, const char* list, Make make = nullptr)
         : path(filePath), listName(QLatin1String(list)) {
         session.DataDir = dir.path() + QLatin1Char('/');
         if (!lines.isEmpty())
             testutil::writeFile((session.*path)(), listBytes(lines));
-        w = std::make_unique<Window>(session, dialogs);
+        if (make)
+            w = make(session, dialogs);
+        else if constexpr (std::is_constructible_v<Window, Session&, UserDialogs&>)
+            w = std::make_unique<Window>(session, dialogs);
     }
 
     QListWidget* lb() const { return w->template findChild<QListWidget*>(listName); }
     QLineEdit* edSearch() const { return w->template findChild<QLineEdit*>(QStringLiteral("edSearch")); }
-    auto* dlg() const { return w->correctDialog(); }
+    // The window's own accessor where the class has one; over both books, the dialog is the window's child.
+    auto* dlg() const {
+        if constexpr (requires { w->correctDialog(); })
+            return w->correctDialog();
+        else
+            return w->template findChild<ReferenceEntryDialog*>();
+    }
     QLineEdit* edPCount() const { return dlg()->template findChild<QLineEdit*>(QStringLiteral("edPCount")); }
     QLineEdit* edPComment() const { return dlg()->template findChild<QLineEdit*>(QStringLiteral("edPComment")); }
     QAction* action(const char* name) const { return w->template findChild<QAction*>(QLatin1String(name)); }
