@@ -7,10 +7,13 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,8 +245,57 @@ ReplaceResult ReplaceRecord(const QString& journalPath, const QString& oldId, co
     return ReplaceResult::BothLive;
 }
 
+namespace {
+
+// Random bytes for identifiers, taken from the kernel's generator a few kilobytes at a time. A forked
+// child starts with none, so that it never hands out its parent's.
+struct IdPool {
+    std::array<std::uint8_t, 4096> bytes;
+    size_t used = 4096;
+};
+thread_local IdPool t_idPool;
+
+bool refillIdPool() {
+    static const int forgetOnFork = ::pthread_atfork(nullptr, nullptr, [] { t_idPool.used = t_idPool.bytes.size(); });
+    (void)forgetOnFork;
+    size_t filled = 0;
+    while (filled < t_idPool.bytes.size()) {
+        const ssize_t n = ::getrandom(t_idPool.bytes.data() + filled, t_idPool.bytes.size() - filled, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        filled += size_t(n);
+    }
+    t_idPool.used = 0;
+    return true;
+}
+
+} // namespace
+
 QString NewRecordID() {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    // A random (version 4) GUID, written in capitals in braces. Qt's QUuid::createUuid would draw every
+    // identifier from the processor's seed instruction, which costs a closing that writes a hundred
+    // thousand carry-forward records more than writing them.
+    if (t_idPool.used + 16 > t_idPool.bytes.size() && !refillIdPool())
+        return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    std::uint8_t* b = t_idPool.bytes.data() + t_idPool.used;
+    t_idPool.used += 16;
+    b[6] = std::uint8_t((b[6] & 0x0F) | 0x40);
+    b[8] = std::uint8_t((b[8] & 0x3F) | 0x80);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    char text[38];
+    char* out = text;
+    *out++ = '{';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *out++ = '-';
+        *out++ = kHex[b[i] >> 4];
+        *out++ = kHex[b[i] & 0xF];
+    }
+    *out++ = '}';
+    std::memset(b, 0, 16); // never handed out twice
+    return QString::fromLatin1(text, qsizetype(sizeof text));
 }
 
 TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {

@@ -47,12 +47,8 @@ JournalRewrite::Start JournalRewrite::begin(UserDialogs& dialogs) {
     return Begun;
 }
 
-bool JournalRewrite::readOld(const std::function<bool(const TJournalRecord&)>& visit) {
-    if (::lseek(m_fd, 0, SEEK_SET) != 0) {
-        m_error = systemError(QStringLiteral("Не удается прочитать"), m_path);
-        return false;
-    }
-    RecordReader reader(m_fd);
+bool JournalRewrite::readOld(const std::function<bool(const TJournalRecord&)>& visit, qint64 first) {
+    RecordReader reader(m_fd, first, m_size / kRecordSize);
     while (const TJournalRecord* r = reader.next())
         if (!visit(*r))
             return false;

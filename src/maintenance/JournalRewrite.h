@@ -27,9 +27,9 @@ public:
     // Takes the lock (a busy journal asks kJournalUnavailableText; OK retries), opens the old journal and
     // creates the new one.
     Start begin(UserDialogs& dialogs);
-    // The records of the old journal from its start, in file order; the visitor returns false to stop.
-    // False when it stopped or a read failed (error() then says why).
-    bool readOld(const std::function<bool(const TJournalRecord&)>& visit);
+    // The records of the old journal from its record `first` on (0: its start), in file order; the
+    // visitor returns false to stop. False when it stopped or a read failed (error() then says why).
+    bool readOld(const std::function<bool(const TJournalRecord&)>& visit, qint64 first = 0);
     bool write(const TJournalRecord& record);
     // A torn trailing fragment of the old journal is kept beside it (path + ".torn"), since the new
     // journal does not hold it; then the new journal replaces the old one.

@@ -75,7 +75,7 @@ bool NewFile::flush() {
     if (!writeAll(m_fd, m_buffer.constData(), size_t(m_buffer.size()), m_offset))
         return fail(QStringLiteral("Не удается записать"), m_temp);
     m_offset += off_t(m_buffer.size());
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its capacity; clear() would free it and the next write grow it anew
     return true;
 }
 

@@ -8,11 +8,14 @@
 #include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/Work.h"
+#include "ledger/fast/Real48Sum.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace tarvel {
@@ -21,30 +24,34 @@ namespace {
 
 // One running balance per account and counterparty (code 0: none), in the order of the chart and, within
 // an account, of the counterparty list. A pair that the lists name twice has one balance, or it would
-// be carried forward twice.
+// be carried forward twice. Every account of the chart has a balance for every code of the list, so a
+// pair's balance is found through two tables of the 16-bit numbers, without hashing.
 class Balances {
 public:
-    Balances(const QStringList& planCount, const QStringList& analitPlan) {
-        std::vector<quint16> codes{0};
+    Balances(const QStringList& planCount, const QStringList& analitPlan)
+        : m_row(std::size_t(1) << 16, -1), m_column(std::size_t(1) << 16, -1) {
+        addCode(0);
         for (const QString& line : analitPlan)
             if (const auto code = number(line))
-                codes.push_back(*code);
+                addCode(*code);
         for (const QString& line : planCount) {
             const auto account = number(line);
-            if (!account)
-                continue;
-            for (quint16 code : codes)
-                add(*account, code);
+            if (account && m_row[*account] < 0) {
+                m_row[*account] = int(m_accounts.size());
+                m_accounts.push_back(*account);
+            }
         }
+        m_sums.resize(m_accounts.size() * m_codes.size());
     }
 
-    // Adds the amount to the debit side's balance and takes it from the credit side's.
+    // Adds the amount to the debit side's balance and takes it from the credit side's; every balance
+    // after every posting the same bytes as with Real48's + and -.
     void post(const TJournalRecord& r) {
         const Real48 sum = r.sum();
-        if (const auto it = m_index.constFind(key(r.Debet, r.AnalitDebet)); it != m_index.constEnd())
-            m_entries[size_t(*it)].balance += sum;
-        if (const auto it = m_index.constFind(key(r.Credit, r.AnalitCredit)); it != m_index.constEnd())
-            m_entries[size_t(*it)].balance -= sum;
+        if (const std::ptrdiff_t i = index(r.Debet, r.AnalitDebet); i >= 0)
+            m_sums[std::size_t(i)].add(sum);
+        if (const std::ptrdiff_t i = index(r.Credit, r.AnalitCredit); i >= 0)
+            m_sums[std::size_t(i)].add(-sum);
     }
 
     struct Entry {
@@ -52,10 +59,21 @@ public:
         quint16 code;
         Real48 balance;
     };
-    const std::vector<Entry>& entries() const { return m_entries; }
+    std::vector<Entry> entries() const {
+        std::vector<Entry> out;
+        out.reserve(m_sums.size());
+        for (std::size_t a = 0; a < m_accounts.size(); ++a)
+            for (std::size_t c = 0; c < m_codes.size(); ++c)
+                out.push_back({m_accounts[a], m_codes[c], m_sums[a * m_codes.size() + c].value()});
+        return out;
+    }
 
 private:
-    static quint32 key(quint16 account, quint16 code) { return quint32(account) << 16 | code; }
+    std::ptrdiff_t index(quint16 account, quint16 code) const {
+        const int row = m_row[account];
+        const int column = m_column[code];
+        return row < 0 || column < 0 ? -1 : std::ptrdiff_t(row) * std::ptrdiff_t(m_codes.size()) + column;
+    }
 
     // The line's code part as a 16-bit number; a code that is none matches no record.
     static std::optional<quint16> number(const QString& line) {
@@ -65,22 +83,31 @@ private:
         return quint16(value);
     }
 
-    void add(quint16 account, quint16 code) {
-        const quint32 k = key(account, code);
-        if (m_index.contains(k))
+    void addCode(quint16 code) {
+        if (m_column[code] >= 0)
             return;
-        m_index.insert(k, int(m_entries.size()));
-        m_entries.push_back({account, code, Real48()});
+        m_column[code] = int(m_codes.size());
+        m_codes.push_back(code);
     }
 
-    std::vector<Entry> m_entries;
-    QHash<quint32, int> m_index;
+    std::vector<int> m_row, m_column; // by account and by code: its place in m_accounts and m_codes, or -1
+    std::vector<quint16> m_accounts, m_codes;
+    std::vector<Real48Sum> m_sums; // account-major
 };
 
-TJournalRecord carryForward(const Balances::Entry& e, TDateTime date, const QString& documentNumber) {
+// What every carry-forward record of one closing shares: its date, document, comment and operator.
+TJournalRecord carryForwardBase(TDateTime date, const QString& documentNumber) {
     TJournalRecord r = TJournalRecord::zero();
     r.Data = date;
     r.NumDoc.setText(documentNumber);
+    r.Comment.setText(kCarryForwardComment);
+    r.IfDel = 0;
+    r.User.setText(kCarryForwardUser);
+    return r;
+}
+
+TJournalRecord carryForward(const Balances::Entry& e, const TJournalRecord& base) {
+    TJournalRecord r = base;
     if (e.balance.toDouble() > 0) {
         r.Debet = e.account;
         r.AnalitDebet = e.code;
@@ -90,10 +117,7 @@ TJournalRecord carryForward(const Balances::Entry& e, TDateTime date, const QStr
         r.AnalitCredit = e.code;
         r.setSum(-e.balance);
     }
-    r.Comment.setText(kCarryForwardComment);
     r.ID.setText(NewRecordID());
-    r.IfDel = 0;
-    r.User.setText(kCarryForwardUser);
     return r;
 }
 
@@ -146,10 +170,16 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
 
     Balances balances(session.PlanCountList, session.AnalitPlanList);
     const TDateTime end = session.WorkEnd;
+    // The first live record after the period, from which on the second reading starts; none: no second.
+    qint64 read = 0, firstLater = -1;
     try {
-        const bool read = rewrite.readOld([&](const TJournalRecord& r) {
-            if (r.Data > end)
+        const bool readAll = rewrite.readOld([&](const TJournalRecord& r) {
+            const qint64 at = read++;
+            if (r.Data > end) {
+                if (firstLater < 0 && !r.deleted())
+                    firstLater = at;
                 return true;
+            }
             const TJournalRecord copy = closedCopy(r);
             if (!closed.write(&copy, sizeof copy))
                 return false;
@@ -157,18 +187,21 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
                 balances.post(r);
             return true;
         });
-        if (!read)
+        if (!readAll)
             return failed(rewrite.error().isEmpty() ? closed.error() : rewrite.error());
     } catch (const Error& e) {
         // An amount beyond the range of the format; nothing has been replaced.
         return failed(e.text());
     }
 
+    const TJournalRecord base = carryForwardBase(end, documentNumber);
     for (const Balances::Entry& e : balances.entries())
-        if (!e.balance.isZero() && !rewrite.write(carryForward(e, end, documentNumber)))
+        if (!e.balance.isZero() && !rewrite.write(carryForward(e, base)))
             return failed(rewrite.error());
     const bool copied =
-        rewrite.readOld([&](const TJournalRecord& r) { return !(r.Data > end) || r.deleted() || rewrite.write(r); });
+        firstLater < 0 ||
+        rewrite.readOld([&](const TJournalRecord& r) { return !(r.Data > end) || r.deleted() || rewrite.write(r); },
+                        firstLater);
     if (!copied)
         return failed(rewrite.error());
 

@@ -4,6 +4,7 @@
 #include "TestUtil.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 class TestJournalRecord : public QObject {
@@ -14,6 +15,7 @@ private Q_SLOTS:
     void lengthByteOverCapacityReadsCapacity();
     void textIsCutToCapacity();
     void newRecordIdForm();
+    void newRecordIdsAreRandomAndDistinct();
     void carryForwardMarker();
 };
 
@@ -91,6 +93,26 @@ void TestJournalRecord::newRecordIdForm() {
     TJournalRecord r = TJournalRecord::zero();
     r.ID.setText(a);
     QCOMPARE(r.ID.length, 38);
+}
+
+void TestJournalRecord::newRecordIdsAreRandomAndDistinct() {
+    // Several times as many as one draw from the kernel gives: random GUIDs (version 4, RFC 4122 variant),
+    // none twice, across the refills.
+    QSet<QString> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const QString id = tarvel::NewRecordID();
+        QCOMPARE(id.at(15), QLatin1Char('4'));
+        QVERIFY2(QStringLiteral("89AB").contains(id.at(20)), qPrintable(id));
+        QVERIFY2(!seen.contains(id), qPrintable(id));
+        seen.insert(id);
+    }
+    // Not all of one pattern: every hexadecimal digit turns up in every free position of a few hundred.
+    for (int position : {1, 8, 10, 17, 22, 36}) {
+        QSet<QChar> digits;
+        for (const QString& id : seen)
+            digits.insert(id.at(position));
+        QCOMPARE(digits.size(), 16);
+    }
 }
 
 void TestJournalRecord::carryForwardMarker() {
