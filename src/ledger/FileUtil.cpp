@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,9 +68,8 @@ QByteArray nativeName(const QString& path) {
 
 // Group read/write (and search for a folder) for a new entry of a group-writable folder, as a shared
 // repository does, whatever the umask of the user who made it.
-void shareWithGroup(int fd, const QString& path, bool isDir) {
-    struct stat parent {};
-    if (::stat(nativeName(QFileInfo(path).absolutePath()).constData(), &parent) != 0 || !(parent.st_mode & S_IWGRP))
+void shareWithGroup(int fd, const struct stat& parent, bool isDir) {
+    if (!(parent.st_mode & S_IWGRP))
         return;
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -77,6 +77,19 @@ void shareWithGroup(int fd, const QString& path, bool isDir) {
     const mode_t wanted = st.st_mode | S_IRGRP | S_IWGRP | (isDir ? S_IXGRP : 0);
     if ((st.st_mode & 07777) != (wanted & 07777))
         (void)::fchmod(fd, wanted & 07777);
+}
+
+void shareWithGroup(int fd, const QString& path, bool isDir) {
+    struct stat parent {};
+    if (::stat(nativeName(QFileInfo(path).absolutePath()).constData(), &parent) == 0)
+        shareWithGroup(fd, parent, isDir);
+}
+
+// The folder a name relative to dirFd lies in.
+bool parentOf(int dirFd, const QString& name, struct stat* parent) {
+    if (dirFd == AT_FDCWD || name.contains(QLatin1Char('/')))
+        return ::stat(nativeName(QFileInfo(name).absolutePath()).constData(), parent) == 0;
+    return ::fstat(dirFd, parent) == 0;
 }
 
 } // namespace
@@ -153,10 +166,14 @@ QString systemError(const QString& what, const QString& path) {
 }
 
 int openFile(const QString& path, int flags, QString* error, bool* created) {
+    return openFileAt(AT_FDCWD, path, path, flags, error, created);
+}
+
+int openFileAt(int dirFd, const QString& path, const QString& shown, int flags, QString* error, bool* created) {
     if (created)
         *created = false;
     const auto fail = [&](int code, const QString& reason) {
-        setError(error, QStringLiteral("Не удается открыть %1: %2").arg(path, reason));
+        setError(error, QStringLiteral("Не удается открыть %1: %2").arg(shown, reason));
         errno = code;
         return -1;
     };
@@ -169,25 +186,25 @@ int openFile(const QString& path, int flags, QString* error, bool* created) {
     if ((flags & O_CREAT) && !(flags & O_EXCL)) {
         // Try to make it first, so that only a file this call made gets the group's rights.
         for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
-            fd = ::open(name.constData(), base | O_EXCL, 0666);
+            fd = ::openat(dirFd, name.constData(), base | O_EXCL, 0666);
             if (fd >= 0) {
                 made = true;
                 break;
             }
             if (errno != EEXIST)
                 break;
-            fd = ::open(name.constData(), base & ~O_CREAT);
+            fd = ::openat(dirFd, name.constData(), base & ~O_CREAT);
             if (fd < 0 && errno != ENOENT)
                 break;
         }
     } else {
-        fd = ::open(name.constData(), base, 0666);
+        fd = ::openat(dirFd, name.constData(), base, 0666);
         made = fd >= 0 && (flags & O_CREAT);
     }
     if (fd < 0) {
         const int code = errno;
         struct stat st {};
-        if (code == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (code == ELOOP && ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
             return fail(ELOOP, QStringLiteral("это символическая ссылка, а не файл"));
         return fail(code, reasonText(code));
     }
@@ -204,16 +221,21 @@ int openFile(const QString& path, int flags, QString* error, bool* created) {
     // Only a FIFO needed the non-blocking open; reads and writes of a regular file never wait anyway,
     // but the descriptor is left as a plain one.
     (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (made)
-        shareWithGroup(fd, path, false);
+    struct stat parent {};
+    if (made && parentOf(dirFd, path, &parent))
+        shareWithGroup(fd, parent, false);
     if (created)
         *created = made;
     return fd;
 }
 
 bool missingOrRegular(const QString& path) {
+    return missingOrRegularAt(AT_FDCWD, path);
+}
+
+bool missingOrRegularAt(int dirFd, const QString& path) {
     struct stat st {};
-    if (::lstat(nativeName(path).constData(), &st) != 0)
+    if (::fstatat(dirFd, nativeName(path).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (S_ISREG(st.st_mode))
         return true;
@@ -222,8 +244,12 @@ bool missingOrRegular(const QString& path) {
 }
 
 bool entryExists(const QString& path) {
+    return entryExistsAt(AT_FDCWD, path);
+}
+
+bool entryExistsAt(int dirFd, const QString& path) {
     struct stat st {};
-    return ::lstat(nativeName(path).constData(), &st) == 0;
+    return ::fstatat(dirFd, nativeName(path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool writeAll(int fd, const void* data, size_t size, off_t offset) {
@@ -277,11 +303,98 @@ bool truncateFile(int fd, off_t size) {
 }
 
 bool renameFile(const QString& from, const QString& to) {
-    return !injectedFailure() && ::rename(nativeName(from).constData(), nativeName(to).constData()) == 0;
+    return renameFileAt(AT_FDCWD, from, to);
+}
+
+bool renameFileAt(int dirFd, const QString& from, const QString& to) {
+    return !injectedFailure() &&
+           ::renameat(dirFd, nativeName(from).constData(), dirFd, nativeName(to).constData()) == 0;
 }
 
 bool removeFile(const QString& path) {
-    return !injectedFailure() && ::unlink(nativeName(path).constData()) == 0;
+    return removeFileAt(AT_FDCWD, path);
+}
+
+bool removeFileAt(int dirFd, const QString& path) {
+    return !injectedFailure() && ::unlinkat(dirFd, nativeName(path).constData(), 0) == 0;
+}
+
+bool syncFolder(int dirFd) {
+    return !injectedFailure() && ::fsync(dirFd) == 0;
+}
+
+bool Folder::open(const QString& dataDir, const QString& name, Create create, QString* error) {
+    m_fd = Fd();
+    m_path = dataDir + name + QLatin1Char('/');
+    const QString shown = QDir::toNativeSeparators(m_path);
+    const auto fail = [&](int code, const QString& reason) {
+        setError(error, QStringLiteral("Не удается открыть папку %1: %2").arg(shown, reason));
+        errno = code;
+        return false;
+    };
+    if (injectedFailure())
+        return fail(errno, errnoText());
+    // The data folder may itself be a link; it is never made here.
+    const Fd data(::open(nativeName(dataDir.isEmpty() ? QStringLiteral(".") : dataDir).constData(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!data.valid()) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return fail(code, QStringLiteral("папка данных %1 не найдена").arg(QDir::toNativeSeparators(dataDir)));
+        return fail(code, reasonText(code));
+    }
+    const QByteArray native = nativeName(name);
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(data.get(), native.constData(), flags);
+    if (fd < 0 && errno == ENOENT && create == CreateMissing) {
+        if (::mkdirat(data.get(), native.constData(), 0777) != 0 && errno != EEXIST)
+            return fail(errno, reasonText(errno));
+        fd = ::openat(data.get(), native.constData(), flags);
+        struct stat parent {};
+        if (fd >= 0 && ::fstat(data.get(), &parent) == 0)
+            shareWithGroup(fd, parent, true);
+        if (fd >= 0 && ::fsync(data.get()) != 0) {
+            const int code = errno;
+            ::close(fd);
+            return fail(code, reasonText(code));
+        }
+    }
+    if (fd < 0) {
+        const int code = errno;
+        struct stat st {};
+        if (::fstatat(data.get(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode))
+                return fail(ELOOP, QStringLiteral("это символическая ссылка, а не папка"));
+            if (!S_ISDIR(st.st_mode))
+                return fail(ENOTDIR, QStringLiteral("это не папка"));
+        }
+        return fail(code, reasonText(code));
+    }
+    m_fd = Fd(fd);
+    return true;
+}
+
+QStringList Folder::fileNames() const {
+    QStringList names;
+    if (!m_fd.valid())
+        return names;
+    const int copy = ::dup(m_fd.get());
+    if (copy < 0)
+        return names;
+    DIR* dir = ::fdopendir(copy);
+    if (!dir) {
+        ::close(copy);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(m_fd.get(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names << QFile::decodeName(e->d_name);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 bool syncDirectoryOf(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -80,6 +81,41 @@ bool removeFile(const QString& path);
 bool syncDirectoryOf(const QString& path);
 // The folder with its missing parents, each new one group-writable where its parent is. Counted once.
 bool makePath(const QString& dir);
+
+// --- Folders of the data folder (Closed/, Archive/) ------------------------------------------------
+// Opened without following a link in their own name (the data folder itself may be one): a real folder
+// or a refusal naming it. Files inside are then made relative to the open folder (openat, renameat), so
+// a link swapped in for the folder meanwhile is not followed either.
+class Folder {
+public:
+    enum Create { Existing, CreateMissing };
+    // `name` inside the existing folder dataDir (which ends with a separator; empty is the working
+    // folder). CreateMissing makes it, group-writable where the data folder is, but never the data folder.
+    // Counted. False with `error` = "Не удается открыть папку <path>: <reason>", errno set.
+    bool open(const QString& dataDir, const QString& name, Create create, QString* error);
+    bool valid() const { return m_fd.valid(); }
+    int fd() const { return m_fd.get(); }
+    // The folder as the user names it, ending with a separator.
+    const QString& path() const { return m_path; }
+    QString filePath(const QString& name) const { return m_path + name; }
+    // The names of the regular files in it, sorted.
+    QStringList fileNames() const;
+
+private:
+    Fd m_fd;
+    QString m_path;
+};
+
+// The routines above relative to a folder descriptor (AT_FDCWD: names are paths); `shown` names the file
+// in messages. Counted as their path forms are.
+int openFileAt(int dirFd, const QString& name, const QString& shown, int flags, QString* error = nullptr,
+               bool* created = nullptr);
+bool missingOrRegularAt(int dirFd, const QString& name);
+bool entryExistsAt(int dirFd, const QString& name);
+bool renameFileAt(int dirFd, const QString& from, const QString& to);
+bool removeFileAt(int dirFd, const QString& name);
+// fsync of the folder itself. Counted.
+bool syncFolder(int dirFd);
 
 // Open-file-description lock (F_OFD_SETLK, whole file), F_WRLCK or F_RDLCK, non-blocking. 0 when taken,
 // otherwise the errno: EAGAIN/EACCES while another holds it. Counted.

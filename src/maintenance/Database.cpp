@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "JournalRewrite.h"
 #include "NewFile.h"
 #include "PeriodClosing.h"
 
@@ -9,6 +10,7 @@
 #include "ledger/ReferenceLists.h"
 #include "ledger/RegistryUnit.h"
 #include "ledger/Session.h"
+#include "ledger/UserDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvel {
@@ -23,15 +26,6 @@ namespace tarvel {
 using namespace fileutil;
 
 namespace {
-
-// The journal read under its lock, so that no append of another instance is copied half.
-FileCopy copyJournal(const QString& source, const QString& target, UserDialogs& dialogs) {
-    FileCopy copy;
-    const std::unique_ptr<FileLock> lock = lockWithRetry(source, dialogs, kJournalUnavailableText, &copy.error);
-    if (lock)
-        copy.done = copyFileSafely(source, target, &copy.error);
-    return copy;
-}
 
 FileCopy copyList(const QString& source, const QString& target) {
     FileCopy copy;
@@ -129,9 +123,40 @@ QStringList OpenDatabase(Session& session, const QString& chosenFile) {
     return problems;
 }
 
+QString replaceDatabaseText(const QString& targetDir) {
+    return QStringLiteral("В каталоге %1 уже есть база данных. Заменить ее?").arg(QDir::toNativeSeparators(targetDir));
+}
+
 DatabaseCopy SaveDatabaseAs(const Session& session, const QString& targetDir, UserDialogs& dialogs) {
     DatabaseCopy copy;
-    copy.journal = copyJournal(session.journalPath(), targetDir + kJournalFileName, dialogs);
+    const QString source = session.journalPath();
+    const QString target = targetDir + kJournalFileName;
+    // Saved into its own folder, the journal is copied over itself under its one lock.
+    const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+    const bool itself = !canonicalSource.isEmpty() && canonicalSource == QFileInfo(target).canonicalFilePath();
+    if (!itself) {
+        bool holds = false;
+        for (const QString& name : {kJournalFileName, session.PlanCountFileName, session.AnalitPlanFileName})
+            holds = holds || entryExists(targetDir + name);
+        if (holds && !dialogs.question(replaceDatabaseText(targetDir))) {
+            copy.declined = true;
+            return copy;
+        }
+    }
+
+    const std::unique_ptr<FileLock> lock = lockWithRetry(source, dialogs, kJournalUnavailableText, &copy.journal.error);
+    std::unique_ptr<FileLock> targetLock;
+    if (lock && !itself) {
+        targetLock = lockWithRetry(target, dialogs, kJournalUnavailableText, &copy.journal.error, nullptr,
+                                   FileLock::Journal::Write);
+        struct stat st {};
+        if (targetLock && targetLock->locked() && ::fstat(targetLock->journalFd(), &st) == 0 && st.st_nlink > 1) {
+            copy.journal.error = hardLinkedText(target, qint64(st.st_nlink));
+            targetLock.reset();
+        }
+    }
+    if (lock && (itself || targetLock))
+        copy.journal.done = copyFileSafely(source, target, &copy.journal.error);
     copy.planCount = copyList(session.planCountPath(), targetDir + session.PlanCountFileName);
     copy.analitPlan = copyList(session.analitPlanPath(), targetDir + session.AnalitPlanFileName);
     return copy;
@@ -142,13 +167,28 @@ QString archiveJournalPath(const QString& dataDir, const QDate& today) {
 }
 
 DatabaseCopy ArchiveDatabase(const Session& session, UserDialogs& dialogs) {
-    const QString archive = session.DataDir + kArchiveDirName;
-    // A directory that cannot be made shows in each copy's reason.
-    makePath(archive);
     DatabaseCopy copy;
-    copy.journal = copyJournal(session.journalPath(), archiveJournalPath(session.DataDir, session.today()), dialogs);
-    copy.planCount = copyList(session.planCountPath(), archive + session.PlanCountFileName);
-    copy.analitPlan = copyList(session.analitPlanPath(), archive + session.AnalitPlanFileName);
+    // Archive/ is never followed through a link, and nothing is made where there is no data folder.
+    Folder archive;
+    QString error;
+    if (!archive.open(session.DataDir, kArchiveFolderName, Folder::CreateMissing, &error)) {
+        for (FileCopy* c : {&copy.journal, &copy.planCount, &copy.analitPlan})
+            c->error = error;
+        return copy;
+    }
+    const QString journal = session.journalPath();
+    bool cancelled = false;
+    const std::unique_ptr<FileLock> lock =
+        lockWithRetry(journal, dialogs, kJournalUnavailableText, &copy.journal.error, &cancelled);
+    if (lock)
+        copy.journal.done =
+            copyFileInto(journal, archive, formatDate(session.today()) + QStringLiteral(".zelt"), &copy.journal.error);
+    else if (cancelled)
+        copy.journal.error = QStringLiteral("Журнал %1 занят на другом рабочем месте.").arg(journal);
+    copy.planCount.done =
+        copyFileInto(session.planCountPath(), archive, session.PlanCountFileName, &copy.planCount.error);
+    copy.analitPlan.done =
+        copyFileInto(session.analitPlanPath(), archive, session.AnalitPlanFileName, &copy.analitPlan.error);
     return copy;
 }
 

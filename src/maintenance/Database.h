@@ -10,6 +10,7 @@ class UserDialogs;
 namespace tarvel {
 
 inline const QString kArchiveDirName = QStringLiteral("Archive/");
+inline const QString kArchiveFolderName = QStringLiteral("Archive");
 
 // The directory part of a chosen path: up to and including its last separator.
 QString directoryPart(const QString& path);
@@ -33,6 +34,8 @@ struct FileCopy {
     QString error;
 };
 struct DatabaseCopy {
+    // The user would not replace the database found in the target: nothing was copied.
+    bool declined = false;
     FileCopy journal;
     FileCopy planCount;
     FileCopy analitPlan;
@@ -40,13 +43,19 @@ struct DatabaseCopy {
 };
 
 // The three files copied into the directory, the journal as Journal.zelt, each through a temporary copy
-// that replaces an existing file only when whole. The journal is read under its lock (a busy one asks
-// kJournalUnavailableText). Every copy is tried, whatever became of the others.
+// that replaces an existing file only when whole. A directory that holds a database already is replaced
+// only when the user agrees (replaceDatabaseText). The journal is read under its lock and put in place
+// under the target journal's lock (a busy one asks kJournalUnavailableText), so that no posting appended
+// there meanwhile goes to the replaced file; a target journal with a second name (hard link) is refused.
+// Every copy is tried, whatever became of the others.
 DatabaseCopy SaveDatabaseAs(const Session& session, const QString& targetDir, UserDialogs& dialogs);
+QString replaceDatabaseText(const QString& targetDir);
 
 // Archive/dd.mm.yy.zelt for a copy made on that day.
 QString archiveJournalPath(const QString& dataDir, const QDate& today);
-// The journal to its dated archive copy of today, the two lists beside it, made like SaveDatabaseAs's.
+// The journal to its dated archive copy of today, the two lists beside it, made like SaveDatabaseAs's,
+// in Archive/ opened without following a link (made when missing, but never the data folder). Each
+// failure's error says why: the folder, a busy journal given up on, the system's reason.
 DatabaseCopy ArchiveDatabase(const Session& session, UserDialogs& dialogs);
 
 } // namespace tarvel

@@ -99,6 +99,8 @@ void DatabaseCommands::mmSaveDataAsClick() {
         return;
     const QString target = tarvel::directoryPart(path);
     const tarvel::DatabaseCopy copy = tarvel::SaveDatabaseAs(m_session, target, m_dialogs);
+    if (copy.declined)
+        return;
     const auto report = [this](const tarvel::FileCopy& c, const QString& name) {
         if (!c.done)
             m_dialogs.error(withReason(QStringLiteral("Не удалось сохранить ") + name, c.error));

@@ -18,6 +18,14 @@ namespace tarvel {
 
 using namespace fileutil;
 
+QString hardLinkedText(const QString& journalPath, qint64 links) {
+    return QStringLiteral("У журнала %1 несколько имен (жестких ссылок: %2): его нельзя переписать, иначе "
+                          "имена стали бы разными журналами.\r\nОставьте журналу одно имя; записывать проводки "
+                          "можно и так.")
+        .arg(journalPath)
+        .arg(links);
+}
+
 JournalRewrite::JournalRewrite(const QString& journalPath) : m_path(journalPath), m_new(journalPath) {}
 
 JournalRewrite::~JournalRewrite() = default;
@@ -36,6 +44,12 @@ JournalRewrite::Start JournalRewrite::begin(UserDialogs& dialogs) {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) {
         m_error = systemError(QStringLiteral("Не удается прочитать"), m_path);
+        return Failed;
+    }
+    // A rename would put the new journal in place of one name only: the other names would keep the old
+    // file, and later postings through them would reach a journal nobody else reads.
+    if (st.st_nlink > 1) {
+        m_error = hardLinkedText(m_path, qint64(st.st_nlink));
         return Failed;
     }
     m_size = st.st_size;

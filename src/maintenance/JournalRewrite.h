@@ -14,6 +14,9 @@ class UserDialogs;
 
 namespace tarvel {
 
+// The refusal to rewrite a journal that has more than one name (hard links).
+QString hardLinkedText(const QString& journalPath, qint64 links);
+
 // A new journal written beside the old one and put in its place by one rename, all under the journal's
 // lock, which is held until the rewrite is dropped. Dropped before commit(), it leaves the journal as
 // it was.
@@ -25,7 +28,7 @@ public:
     ~JournalRewrite();
 
     // Takes the lock (a busy journal asks kJournalUnavailableText; OK retries), opens the old journal and
-    // creates the new one.
+    // creates the new one. A journal with more than one name (hard links) is refused: Failed.
     Start begin(UserDialogs& dialogs);
     // The records of the old journal from its record `first` on (0: its start), in file order; the
     // visitor returns false to stop. False when it stopped or a read failed (error() then says why).

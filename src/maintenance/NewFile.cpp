@@ -3,6 +3,7 @@
 #include "ledger/FileUtil.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,7 +20,18 @@ constexpr qsizetype kBufferSize = qsizetype(1) << 20;
 
 } // namespace
 
-NewFile::NewFile(const QString& target) : m_target(target), m_temp(target + QStringLiteral(".new")) {}
+NewFile::NewFile(const QString& target)
+    : m_dirFd(AT_FDCWD), m_targetName(target), m_tempName(target + QStringLiteral(".new")), m_target(target),
+      m_temp(target + QStringLiteral(".new")) {}
+
+NewFile::NewFile(const Folder& folder, const QString& name)
+    : m_dirFd(folder.fd()), m_targetName(name), m_tempName(name + QStringLiteral(".new")),
+      m_target(folder.filePath(name)), m_temp(folder.filePath(name) + QStringLiteral(".new")) {}
+
+void NewFile::setTarget(const QString& name) {
+    m_target = m_dirFd == AT_FDCWD ? name : QFileInfo(m_target).path() + QLatin1Char('/') + name;
+    m_targetName = name;
+}
 
 NewFile::~NewFile() {
     discard();
@@ -31,7 +43,7 @@ void NewFile::discard() {
         m_fd = -1;
     }
     if (!m_committed && m_created)
-        ::unlink(QFile::encodeName(m_temp).constData());
+        ::unlinkat(m_dirFd, QFile::encodeName(m_tempName).constData(), 0);
     m_created = false;
 }
 
@@ -42,17 +54,18 @@ bool NewFile::fail(const QString& what, const QString& path) {
 }
 
 bool NewFile::create() {
-    if (!missingOrRegular(m_target))
+    const QByteArray target = QFile::encodeName(m_targetName);
+    if (!missingOrRegularAt(m_dirFd, m_targetName))
         return fail(QStringLiteral("Не удается заменить"), m_target);
     struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(m_target).constData(), &old) == 0;
+    const bool replacing = ::fstatat(m_dirFd, target.constData(), &old, 0) == 0;
     // A rename would replace a read-only file without asking; it must stay as it is.
-    if (replacing && ::access(QFile::encodeName(m_target).constData(), W_OK) != 0)
+    if (replacing && ::faccessat(m_dirFd, target.constData(), W_OK, 0) != 0)
         return fail(QStringLiteral("Не удается заменить"), m_target);
     // A temporary file left by an interrupted run holds nothing anyone needs.
-    if (entryExists(m_temp) && !removeFile(m_temp))
+    if (entryExistsAt(m_dirFd, m_tempName) && !removeFileAt(m_dirFd, m_tempName))
         return fail(QStringLiteral("Не удается удалить"), m_temp);
-    m_fd = openFile(m_temp, O_WRONLY | O_CREAT | O_EXCL);
+    m_fd = openFileAt(m_dirFd, m_tempName, m_temp, O_WRONLY | O_CREAT | O_EXCL);
     if (m_fd < 0)
         return fail(QStringLiteral("Не удается создать"), m_temp);
     m_created = true;
@@ -88,20 +101,24 @@ bool NewFile::commit() {
     m_fd = -1;
     if (!fd.close())
         return fail(QStringLiteral("Не удается записать"), m_temp);
-    if (!renameFile(m_temp, m_target))
+    if (!renameFileAt(m_dirFd, m_tempName, m_targetName))
         return fail(QStringLiteral("Не удается заменить"), m_target);
     m_committed = true;
-    if (!syncDirectoryOf(m_target)) {
+    if (!syncDirectory()) {
         m_error = systemError(QStringLiteral("Не удается записать на диск"), m_target);
         return false;
     }
     return true;
 }
 
+bool NewFile::syncDirectory() {
+    return m_dirFd == AT_FDCWD ? syncDirectoryOf(m_target) : syncFolder(m_dirFd);
+}
+
 bool NewFile::removeCommitted() {
     if (!m_committed)
         return true;
-    if (!removeFile(m_target) || !syncDirectoryOf(m_target)) {
+    if (!removeFileAt(m_dirFd, m_targetName) || !syncDirectory()) {
         m_error = systemError(QStringLiteral("Не удается удалить"), m_target);
         return false;
     }
@@ -110,7 +127,9 @@ bool NewFile::removeCommitted() {
     return true;
 }
 
-bool copyFileSafely(const QString& source, const QString& target, QString* error) {
+namespace {
+
+bool copyTo(const QString& source, NewFile& out, QString* error) {
     Fd in(openFile(source, O_RDONLY, error));
     if (!in.valid())
         return false;
@@ -119,7 +138,6 @@ bool copyFileSafely(const QString& source, const QString& target, QString* error
         setError(error, systemError(QStringLiteral("Не удается прочитать"), source));
         return false;
     }
-    NewFile out(target);
     if (!out.create()) {
         setError(error, out.error());
         return false;
@@ -142,6 +160,18 @@ bool copyFileSafely(const QString& source, const QString& target, QString* error
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool copyFileSafely(const QString& source, const QString& target, QString* error) {
+    NewFile out(target);
+    return copyTo(source, out, error);
+}
+
+bool copyFileInto(const QString& source, const Folder& folder, const QString& name, QString* error) {
+    NewFile out(folder, name);
+    return copyTo(source, out, error);
 }
 
 } // namespace tarvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ledger/FileUtil.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,6 +15,8 @@ namespace tarvel {
 class NewFile {
 public:
     explicit NewFile(const QString& target);
+    // A file of an opened folder of the data folder, made relative to it; the folder must outlive this.
+    NewFile(const fileutil::Folder& folder, const QString& name);
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
@@ -30,6 +34,9 @@ public:
     // The committed file is taken back: removed, and its directory synced.
     bool removeCommitted();
 
+    // Another file of the same folder to be replaced by the commit, in place of the one named at first.
+    void setTarget(const QString& name);
+
     const QString& target() const { return m_target; }
     const QString& tempPath() const { return m_temp; }
     // Why the last step failed: what, the file and the system's reason.
@@ -37,10 +44,14 @@ public:
 
 private:
     bool flush();
+    bool syncDirectory();
     bool fail(const QString& what, const QString& path);
     void discard();
 
-    QString m_target;
+    int m_dirFd;
+    QString m_targetName; // relative to m_dirFd
+    QString m_tempName;
+    QString m_target; // as the user names them
     QString m_temp;
     QString m_error;
     QByteArray m_buffer;
@@ -49,6 +60,9 @@ private:
     bool m_created = false;
     bool m_committed = false;
 };
+
+// The same into a file of an opened folder of the data folder.
+bool copyFileInto(const QString& source, const fileutil::Folder& folder, const QString& name, QString* error);
 
 // A copy of the file (a regular file, not a link) through NewFile: the target is replaced only by a whole, synced copy.
 // False with the reason in `error`, the target as it was.

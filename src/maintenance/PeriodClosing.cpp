@@ -15,7 +15,9 @@
 #include <QHash>
 
 #include <cstddef>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace tarvel {
@@ -139,13 +141,40 @@ QString closedPeriodText(TDateTime workStart, TDateTime workEnd) {
     return QStringLiteral("Период c %1 по %2 закрыт!").arg(formatDate(workStart), formatDate(workEnd));
 }
 
-QString closedFilePath(const QString& dataDir, const QDate& today) {
-    const QString base = dataDir + kClosedDirName + formatDate(today);
-    QString path = base + QStringLiteral(".zelt");
-    for (int n = 2; fileutil::entryExists(path); ++n)
-        path = base + QStringLiteral("-%1.zelt").arg(n);
-    return path;
+QString closedFileName(const fileutil::Folder& closedDir, const QDate& today) {
+    const QString base = formatDate(today);
+    QString name = base + QStringLiteral(".zelt");
+    for (int n = 2; fileutil::entryExistsAt(closedDir.fd(), name); ++n)
+        name = base + QStringLiteral("-%1.zelt").arg(n);
+    return name;
 }
+
+namespace {
+
+// The ID of the first record of every closed file, and the file. A closing interrupted after its
+// closed file was put in place, but before the new journal was, leaves that file beside the old
+// journal, which still holds all its records; no finished closing leaves a record of its closed file
+// in the journal.
+bool firstClosedIds(const fileutil::Folder& closedDir, QHash<QByteArray, QString>* ids, QString* error) {
+    for (const QString& name : closedDir.fileNames()) {
+        if (!name.endsWith(QStringLiteral(".zelt")))
+            continue;
+        fileutil::Fd fd(fileutil::openFileAt(closedDir.fd(), name, closedDir.filePath(name), O_RDONLY, error));
+        if (!fd.valid())
+            return false;
+        TJournalRecord first;
+        const ssize_t n = ::pread(fd.get(), &first, sizeof first, 0);
+        if (n < 0) {
+            *error = fileutil::systemError(QStringLiteral("Не удается прочитать"), closedDir.filePath(name));
+            return false;
+        }
+        if (n == ssize_t(sizeof first))
+            ids->insert(first.ID.bytes().toByteArray(), name);
+    }
+    return true;
+}
+
+} // namespace
 
 ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber, UserDialogs& dialogs) {
     JournalRewrite rewrite(session.journalPath());
@@ -160,11 +189,16 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
         return failed(rewrite.error());
     }
 
-    const QString closedDir = session.DataDir + kClosedDirName;
-    if (!fileutil::makePath(closedDir))
-        return failed(fileutil::systemError(QStringLiteral("Не удается создать папку"), closedDir));
+    // Closed/ is never followed through a link: the closed history and the lists go into the real folder.
+    fileutil::Folder closedDir;
+    QString error;
+    if (!closedDir.open(session.DataDir, kClosedFolderName, fileutil::Folder::CreateMissing, &error))
+        return failed(error);
+    QHash<QByteArray, QString> firstIds;
+    if (!firstClosedIds(closedDir, &firstIds, &error))
+        return failed(error);
     // Under the journal's lock no other instance closes meanwhile, so the free name stays free.
-    NewFile closed(closedFilePath(session.DataDir, session.today()));
+    NewFile closed(closedDir, closedFileName(closedDir, session.today()));
     if (!closed.create())
         return failed(closed.error());
 
@@ -172,9 +206,14 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     const TDateTime end = session.WorkEnd;
     // The first live record after the period, from which on the second reading starts; none: no second.
     qint64 read = 0, firstLater = -1;
+    QString interrupted;
     try {
         const bool readAll = rewrite.readOld([&](const TJournalRecord& r) {
             const qint64 at = read++;
+            if (!firstIds.isEmpty() && interrupted.isEmpty()) {
+                const QByteArrayView id = r.ID.bytes();
+                interrupted = firstIds.value(QByteArray::fromRawData(id.data(), id.size()));
+            }
             if (r.Data > end) {
                 if (firstLater < 0 && !r.deleted())
                     firstLater = at;
@@ -193,6 +232,10 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
         // An amount beyond the range of the format; nothing has been replaced.
         return failed(e.text());
     }
+    // The closed file of an interrupted closing of this journal is written anew in its place, not beside
+    // it, so that each closed record stands once in Closed/.
+    if (!interrupted.isEmpty())
+        closed.setTarget(interrupted);
 
     const TJournalRecord base = carryForwardBase(end, documentNumber);
     for (const Balances::Entry& e : balances.entries())
@@ -214,7 +257,9 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     }
     if (!rewrite.commit()) {
         if (!rewrite.committed()) {
-            closed.removeCommitted();
+            // A closed file put in place of an interrupted closing's stays: it holds what that one held.
+            if (interrupted.isEmpty())
+                closed.removeCommitted();
             return failed(rewrite.error());
         }
         return {ClosingOutcome::Closed, rewrite.error(), closed.target()};
@@ -222,8 +267,8 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
 
     // Copies of the lists the balances were taken from; a failed one does not undo the closing.
     QString ignored;
-    copyFileSafely(session.planCountPath(), closedDir + session.PlanCountFileName, &ignored);
-    copyFileSafely(session.analitPlanPath(), closedDir + session.AnalitPlanFileName, &ignored);
+    copyFileInto(session.planCountPath(), closedDir, session.PlanCountFileName, &ignored);
+    copyFileInto(session.analitPlanPath(), closedDir, session.AnalitPlanFileName, &ignored);
     return {ClosingOutcome::Closed, {}, closed.target()};
 }
 

@@ -1,8 +1,15 @@
 // Database files: creating, opening, saving as and archiving.
 #include "MaintenanceFixture.h"
 
+#include "ledger/FileLock.h"
+#include "ledger/Loading.h"
 #include "ledger/RegistryUnit.h"
 #include "maintenance/Database.h"
+#include "maintenance/PeriodClosing.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <QTest>
 
@@ -128,9 +135,66 @@ private slots:
                  testutil::readFile(f->session.planCountPath()));
         QCOMPARE(testutil::readFile(target + QStringLiteral("AnalitPlan.bin")),
                  testutil::readFile(f->session.analitPlanPath()));
+        // The journal was put in place under the target's own lock.
         QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
                  QStringList({QStringLiteral("AnalitPlan.bin"), QStringLiteral("Journal.zelt"),
-                              QStringLiteral("PlanCount.bin")}));
+                              QStringLiteral("Journal.zelt.lck"), QStringLiteral("PlanCount.bin")}));
+        // Asked first, since the target held a journal.
+        QCOMPARE(f->dialogs.texts(), QStringList{replaceDatabaseText(target)});
+    }
+
+    // A database in the target is replaced only when the user agrees, and only under the target
+    // journal's lock: a posting appended there meanwhile must not go to the replaced file.
+    void saveAsOverADatabase_data() {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("declined") << QList<bool>{false} << false << false;
+        QTest::newRow("agreed") << QList<bool>{true} << false << true;
+        QTest::newRow("target busy, given up") << QList<bool>{true, false} << true << false;
+        QTest::newRow("target busy, freed") << QList<bool>{true, true} << true << true;
+    }
+    void saveAsOverADatabase() {
+        QFETCH(QList<bool>, answers);
+        QFETCH(bool, busy);
+        QFETCH(bool, replaced);
+        writeDatabase(f->session.DataDir, "source journal");
+        const QString target = f->dir.path() + QStringLiteral("/копия/");
+        writeDatabase(target, "target journal");
+        std::unique_ptr<FileLock> other;
+        if (busy)
+            other = std::make_unique<FileLock>(target + QStringLiteral("Journal.zelt"));
+        f->dialogs.answers = answers;
+        f->dialogs.onQuestion = [&](const QString& text) {
+            if (text == kJournalUnavailableText && f->dialogs.answers.value(0))
+                other.reset();
+        };
+        const DatabaseCopy copy = SaveDatabaseAs(f->session, target, f->dialogs);
+        QStringList asked{replaceDatabaseText(target)};
+        if (busy)
+            asked << kJournalUnavailableText;
+        QCOMPARE(f->dialogs.texts(), asked);
+        QCOMPARE(f->dialogs.texts().first(),
+                 QStringLiteral("В каталоге %1 уже есть база данных. Заменить ее?").arg(target));
+        QCOMPARE(copy.declined, answers == QList<bool>{false});
+        QCOMPARE(copy.journal.done, replaced);
+        QCOMPARE(testutil::readFile(target + QStringLiteral("Journal.zelt")),
+                 QByteArray(replaced ? "source journal" : "target journal"));
+    }
+
+    // Two names of one target journal: replacing one would leave the other a journal of its own.
+    void saveAsOverAHardLinkedJournal() {
+        writeDatabase(f->session.DataDir, "source journal");
+        const QString target = f->dir.path() + QStringLiteral("/copy/");
+        writeDatabase(target, "target journal");
+        QCOMPARE(::link(QFile::encodeName(target + QStringLiteral("Journal.zelt")).constData(),
+                        QFile::encodeName(f->dir.path() + QStringLiteral("/second.zelt")).constData()),
+                 0);
+        const DatabaseCopy copy = SaveDatabaseAs(f->session, target, f->dialogs);
+        QVERIFY(!copy.journal.done);
+        QVERIFY2(copy.journal.error.contains(QStringLiteral("несколько имен")), qPrintable(copy.journal.error));
+        QCOMPARE(testutil::readFile(f->dir.path() + QStringLiteral("/second.zelt")), QByteArray("target journal"));
+        QCOMPARE(testutil::readFile(target + QStringLiteral("Journal.zelt")), QByteArray("target journal"));
     }
 
     // Each copy is tried on its own; a failed one says why and leaves its target as it was.
@@ -172,6 +236,64 @@ private slots:
         QCOMPARE(testutil::readFile(archive + QStringLiteral("19.12.26.zelt")), QByteArray("third"));
         QCOMPARE(testutil::readFile(archive + QStringLiteral("PlanCount.bin")),
                  testutil::readFile(f->session.planCountPath()));
+    }
+
+    // Archive/ or Closed/ planted as a link to another folder: refused, naming the folder; nothing is
+    // written where the link points.
+    void linkedFolderIsRefused_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("archive") << "Archive";
+        QTest::newRow("closing") << "Closed";
+    }
+    void linkedFolderIsRefused() {
+        QFETCH(QString, folder);
+        writeDatabase(f->session.DataDir,
+                      testutil::recordBytes(record({.date = QStringLiteral("01.03.2026"), .debet = 50, .credit = 50})));
+        const QString elsewhere = f->dir.path() + QStringLiteral("/elsewhere/");
+        testutil::makeDir(elsewhere);
+        testutil::writeFile(elsewhere + QStringLiteral("PlanCount.bin"), "someone else's");
+        QVERIFY(QFile::link(elsewhere, f->session.DataDir + folder));
+        const QByteArray journal = testutil::readFile(f->journal());
+        const QString refusal = QStringLiteral("Не удается открыть папку %1%2/: это символическая ссылка, а не папка")
+                                    .arg(f->session.DataDir, folder);
+        if (folder == QLatin1String("Archive")) {
+            const DatabaseCopy copy = ArchiveDatabase(f->session, f->dialogs);
+            for (const FileCopy* c : {&copy.journal, &copy.planCount, &copy.analitPlan}) {
+                QVERIFY(!c->done);
+                QCOMPARE(c->error, refusal);
+            }
+        } else {
+            f->setWorkPeriod(QStringLiteral("01.01.2026"), QStringLiteral("31.03.2026"));
+            f->session.PlanCountList = {QStringLiteral("50 = Касса")};
+            const ClosingOutcome outcome = ClosePeriod(f->session, QStringLiteral("АКТ"), f->dialogs);
+            QCOMPARE(outcome.status, ClosingOutcome::Failed);
+            QCOMPARE(outcome.error, refusal);
+        }
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("PlanCount.bin")});
+        QCOMPARE(testutil::readFile(elsewhere + QStringLiteral("PlanCount.bin")), QByteArray("someone else's"));
+        QCOMPARE(testutil::readFile(f->journal()), journal);
+    }
+
+    // The archive of a data folder that is not there makes nothing, not even the folder.
+    void archiveOfAMissingFolderMakesNothing() {
+        f->session.DataDir = f->dir.path() + QStringLiteral("/нет/Data/");
+        const DatabaseCopy copy = ArchiveDatabase(f->session, f->dialogs);
+        QVERIFY(!copy.journal.done && !copy.planCount.done && !copy.analitPlan.done);
+        QVERIFY2(copy.journal.error.contains(QStringLiteral("папка данных %1 не найдена").arg(f->session.DataDir)),
+                 qPrintable(copy.journal.error));
+        QVERIFY(!QFileInfo::exists(f->dir.path() + QStringLiteral("/нет")));
+    }
+
+    // A busy journal given up on is the archive's reason.
+    void archiveOfABusyJournalSaysSo() {
+        writeDatabase(f->session.DataDir, "journal");
+        FileLock other(f->journal());
+        f->dialogs.answers = {false};
+        const DatabaseCopy copy = ArchiveDatabase(f->session, f->dialogs);
+        QVERIFY(!copy.journal.done);
+        QCOMPARE(copy.journal.error, QStringLiteral("Журнал %1 занят на другом рабочем месте.").arg(f->journal()));
+        QVERIFY(copy.planCount.done && copy.analitPlan.done);
     }
 
     void archiveOfMissingFiles() {

@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
+#include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +68,16 @@ void copyTree(const QString& from, const QString& to) {
     testutil::makeDir(to);
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QVERIFY(QFile::copy(from + name, to + name));
+}
+
+// How often each identifier stands in the closed files of Closed/.
+QHash<QByteArray, int> closedIds(const QString& data) {
+    QHash<QByteArray, int> ids;
+    const QDir closed(data + QStringLiteral("Closed/"));
+    for (const QString& name : closed.entryList({QStringLiteral("*.zelt")}, QDir::Files))
+        for (const TJournalRecord& r : testutil::readJournal(closed.filePath(name)))
+            ++ids[r.ID.bytes().toByteArray()];
+    return ids;
 }
 
 QStringList leftovers(const QString& dir) {
@@ -138,6 +150,11 @@ private slots:
         const QByteArray closed = testutil::readFile(ref + closedName());
         QVERIFY(newJournal.size() < m_oldJournal.size());
         QVERIFY(closed.size() > 1000 * 152);
+        QSet<QByteArray> toClose;
+        for (const TJournalRecord& r : testutil::readJournal(m_base + QStringLiteral("Journal.zelt")))
+            if (r.Data <= testutil::dt(QStringLiteral("30.06.2026 23:59:59")))
+                toClose.insert(r.ID.bytes().toByteArray());
+        QCOMPARE(qsizetype(toClose.size()), closed.size() / 152);
 
         int kills = 0;
         for (int n = 1; n < 200; ++n) {
@@ -168,6 +185,19 @@ private slots:
             if (!replaced)
                 QVERIFY2(testutil::journalWithoutNewIds(journal) == newJournal, qPrintable(at));
             QVERIFY2(leftovers(data).isEmpty(), qPrintable(at + leftovers(data).join(QLatin1Char(' '))));
+            // Each closed record stands once in Closed/ (a second closing after a replaced journal closes
+            // only the carry-forward records of the first), and the lists beside them.
+            const QHash<QByteArray, int> ids = closedIds(data);
+            for (const QByteArray& id : toClose)
+                QVERIFY2(
+                    ids.value(id) == 1,
+                    qPrintable(at +
+                               QStringLiteral(": %1 closed %2 times").arg(QString::fromLatin1(id)).arg(ids.value(id))));
+            for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+                QVERIFY2(it.value() == 1, qPrintable(at + QStringLiteral(": ") + QString::fromLatin1(it.key())));
+            for (const char* list : {"PlanCount.bin", "AnalitPlan.bin"})
+                QCOMPARE(testutil::readFile(data + QStringLiteral("Closed/") + QLatin1String(list)),
+                         testutil::readFile(m_base + QLatin1String(list)));
             QDir(data).removeRecursively();
         }
         QVERIFY(kills > 15);

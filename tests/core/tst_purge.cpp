@@ -3,7 +3,14 @@
 
 #include "ledger/FileLock.h"
 #include "ledger/Loading.h"
+#include "ledger/Work.h"
+#include "maintenance/JournalRewrite.h"
+#include "maintenance/PeriodClosing.h"
 #include "maintenance/Purge.h"
+
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <QTest>
 
@@ -81,6 +88,42 @@ private slots:
 
         QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::Purged);
         QCOMPARE(testutil::readFile(f->journal()), bytesOf(sorted));
+    }
+
+    // A journal with a second name (a hard link in another folder) is not rewritten by purge or closing,
+    // which would leave the names two journals; postings through either name still reach the one file.
+    void hardLinkedJournalIsNotRewritten_data() {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("purge") << false;
+        QTest::newRow("closing") << true;
+    }
+    void hardLinkedJournalIsNotRewritten() {
+        QFETCH(bool, closing);
+        f->writeJournal({record({.date = QStringLiteral("10.03.2026"), .debet = 50, .credit = 51, .sum = 1}),
+                         record({.date = QStringLiteral("11.03.2026"), .debet = 50, .credit = 51, .deleted = true})});
+        const QString other = f->dir.path() + QStringLiteral("/other/Journal.zelt");
+        QDir().mkpath(f->dir.path() + QStringLiteral("/other"));
+        QCOMPARE(::link(QFile::encodeName(f->journal()).constData(), QFile::encodeName(other).constData()), 0);
+        const QByteArray before = testutil::readFile(f->journal());
+        QString error;
+        if (closing) {
+            f->session.PlanCountList = {QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк")};
+            const ClosingOutcome outcome = ClosePeriod(f->session, QStringLiteral("АКТ"), f->dialogs);
+            QCOMPARE(outcome.status, ClosingOutcome::Failed);
+            error = outcome.error;
+            QVERIFY(!QFileInfo::exists(f->closedDir() + QStringLiteral("18.12.26.zelt")));
+        } else {
+            const PurgeOutcome outcome = PurgeJournal(f->journal(), f->dialogs);
+            QCOMPARE(outcome.status, PurgeOutcome::Failed);
+            error = outcome.error;
+        }
+        QCOMPARE(error, hardLinkedText(f->journal(), 2));
+        QVERIFY(error.contains(QStringLiteral("несколько имен")));
+        QCOMPARE(testutil::readFile(f->journal()), before);
+        // Appends go on, through either name, into the one file.
+        const TJournalRecord added = record({.date = QStringLiteral("12.03.2026"), .debet = 50, .credit = 51});
+        QVERIFY(AppendRecord(other, added, f->dialogs));
+        QCOMPARE(testutil::readFile(f->journal()), before + testutil::recordBytes(added));
     }
 
     void missingJournal() {

@@ -8,6 +8,7 @@
 #include "journal/MainMenu.h"
 #include "journal/PeriodUnit.h"
 #include "maintenance/ClosedPeriodNumDocUnit.h"
+#include "maintenance/Database.h"
 #include "maintenance/DatabaseCommands.h"
 #include "reference/PlanCountUnit.h"
 
@@ -199,9 +200,9 @@ private slots:
         QCOMPARE(f->dialogs.entries.size(), 3);
         const ScriptedDialogs::Entry& told = f->dialogs.entries.at(2);
         QCOMPARE(told.kind, Kind::Error);
-        QVERIFY2(
-            told.text.startsWith(QStringLiteral("Не удается создать папку ") + data() + QStringLiteral("Closed/: ")),
-            qPrintable(told.text));
+        QVERIFY2(told.text.startsWith(QStringLiteral("Не удается открыть папку ") + data() +
+                                      QStringLiteral("Closed/: это не папка")),
+                 qPrintable(told.text));
         QVERIFY(told.text.endsWith(QStringLiteral("\r\nПериод не закрыт, журнал не изменен.")));
         QCOMPARE(testutil::readFile(journal()), before);
     }
@@ -351,6 +352,16 @@ private slots:
         QCOMPARE(f->dialogs.entries.size(), 1);
         QCOMPARE(f->dialogs.entries.at(0).kind, Kind::Error);
         QVERIFY(f->dialogs.entries.at(0).text.startsWith(QStringLiteral("Не удалось сохранить AnalitPlan.bin\r\n")));
+        QCOMPARE(f->session.DataDir, target);
+
+        // Into a folder that holds a database: asked first; declined, nothing is copied or said.
+        f->dialogs.clear();
+        testutil::writeFile(second + QStringLiteral("Journal.zelt"), "other books");
+        f->dialogs.answers = {false};
+        choosePath(QStringLiteral("SaveDialog1"), second + QStringLiteral("База Тарвел+"));
+        menu().mmSaveDataAs->trigger();
+        QCOMPARE(f->dialogs.texts(), QStringList{tarvel::replaceDatabaseText(second)});
+        QCOMPARE(testutil::readFile(second + QStringLiteral("Journal.zelt")), QByteArray("other books"));
         QCOMPARE(f->session.DataDir, target);
 
         // Cancelled: nothing at all.
