@@ -116,6 +116,8 @@ QVariant JournalGridModel::data(const QModelIndex& index, int role) const {
         const QString text = cellText(index.row(), index.column());
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue((index.column() == ColSum ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return QVariant();
     return cellText(index.row(), index.column());

@@ -25,6 +25,8 @@ void PrintCommand::run(const std::function<PrintJob()>& job) {
     if (d->exec() != QDialog::Accepted)
         return;
     QPrinter& printer = *d->printer();
+    // The document's title in the print queue and in a PDF file: the window's, as the command line gives it.
+    printer.setDocName(m_window->windowTitle());
     PainterCanvas canvas(printer);
     PrintTable(canvas, job());
     if (!canvas.ok()) {
@@ -45,6 +47,11 @@ PrintGrid PrintGridOf(const QTableView* view) {
     for (int c = 0; c < model->columnCount(); ++c)
         grid.columnWidths << (view->isColumnHidden(c) ? 0 : view->columnWidth(c));
     grid.outerWidth = view->width();
+    // The models say which columns are amounts by their alignment.
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->rowCount() > 0 &&
+            (model->data(model->index(0, c), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight))
+            grid.rightAligned << c;
     grid.font = view->font();
     return grid;
 }

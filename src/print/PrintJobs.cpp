@@ -16,8 +16,15 @@ PrintJob gridJob(const PrintGrid& grid) {
     job.letterText = grid.cell(0, 0);
     job.rowStepText = grid.cell(0, 0);
     job.pageNumberText = grid.cell(1, 0);
+    job.font = grid.font;
+    job.rightAligned = grid.rightAligned;
     return job;
 }
+
+// The free texts of the listings (statement, card, correspondence): the comment, then the document.
+const QList<int> kListingShortened = {9, 1};
+// The journal's: the comment, the operator, the document (JournalGridModel's columns).
+const QList<int> kJournalShortened = {5, 8, 1};
 
 // The heading in the period's font, then the period in the grid's font, then three rows of space.
 QList<Step> shortTitle(const PrintGrid& grid, const PrintLabels& labels, const QString& spaceMeasure) {
@@ -36,11 +43,16 @@ PrintJob ReportPrintJob(ReportPrintKind kind, const PrintGrid& grid, const Print
         job.rowStepText = grid.cell(1, 0);
         job.headingTexts = headingTexts;
         job.headingWidths = headingWidths;
+        // The account, then the debit and credit pairs of the three groups.
+        if (headingTexts.size() == 4)
+            job.headingSpans = {1, 2, 2, 2};
         return job;
     }
     // The statement, the card and the correspondence report never print their ID column.
-    if (kind != ReportPrintKind::TurnoverByAccount)
+    if (kind != ReportPrintKind::TurnoverByAccount) {
         job.printedColumns = std::max(0, job.printedColumns - 1);
+        job.shortened = kListingShortened;
+    }
 
     job.title = {Step::setFont(labels.periodFont),
                  Step::centred(labels.caption),
@@ -62,6 +74,7 @@ PrintJob JournalPrintJob(const PrintGrid& grid, const PrintLabels& labels, bool 
     job.rowCount = std::max(0, grid.rowCount - 1);
     job.printedColumns = std::max(0, job.printedColumns - (adminMode ? 1 : 2));
     job.thickHeader = true;
+    job.shortened = kJournalShortened;
     return job;
 }
 

@@ -10,13 +10,14 @@
 #include <functional>
 
 // A grid as printing sees it: its cells (column, row; row 0 the header), the screen widths of all its
-// columns (0 for a hidden one), its outer width and its font.
+// columns (0 for a hidden one), its outer width, its font and the columns it sets flush right (amounts).
 struct PrintGrid {
     std::function<QString(int column, int row)> cell;
     int rowCount = 0;
     QList<int> columnWidths;
     int outerWidth = 0;
     QFont font;
+    QList<int> rightAligned;
 };
 
 // The texts of a window's header panel and the font of its period label, in which the heading is printed.

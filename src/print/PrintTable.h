@@ -51,10 +51,22 @@ struct PrintJob {
     // Only the header row ruled thick (the journal), or every row thin.
     bool thickHeader = false;
 
+    // The font of the rows (the grid's), set smaller where the table would not fit the page otherwise.
+    QFont font;
+    // Columns of amounts: their texts stand flush right in their boxes, so that the digits line up.
+    QList<int> rightAligned;
+    // Columns of free text (comments, operators, document numbers), in the order they give up room. Every
+    // other column is at least as wide on paper as its widest text, and takes the room from these; a text
+    // too long for its box is shortened and ends with "…".
+    QList<int> shortened;
+
     // A heading row printed once between the title and row 0, with widths of its own and no page test
     // (the grouped heading above the turnover-balance sheet).
     QStringList headingTexts;
     QList<int> headingWidths;
+    // How many of the table's columns each heading box stands over; when given, a heading box is as wide
+    // as its columns on paper, whatever room they took.
+    QList<int> headingSpans;
 };
 
 // The numbers fixed for one printout; "/" truncates.
@@ -69,5 +81,6 @@ struct PrintMetrics {
 
 // The table on the canvas, page after page: title, rows of ruled boxes, "Страница N" under the rows of
 // every full page and, when pages were broken, on the last page at the height of the one before.
-// A source width of 0 or less prints nothing.
+// The grid's screen widths are mapped onto the page, never beyond its right edge; every text stands
+// inside its own box (see PrintJob::shortened). A source width of 0 or less prints nothing.
 void PrintTable(PrintCanvas& canvas, const PrintJob& job);

@@ -8,6 +8,10 @@ void ReportGridModel::setTable(TextTable table) {
     endResetModel();
 }
 
+Qt::Alignment ReportGridModel::textAlignment(int column) const {
+    return (m_table.isAmount(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 int ReportGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_table.rows.size());
 }
@@ -17,7 +21,11 @@ int ReportGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ReportGridModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(textAlignment(index.column()));
+    if (role != Qt::DisplayRole)
         return QVariant();
     return cellText(index.row(), index.column());
 }

@@ -17,6 +17,8 @@ public:
 
     // In model rows (the first row below the header is 0); empty outside the table.
     QString cellText(int row, int column) const { return m_table.text(row + 1, column); }
+    // Amounts flush right, so that their digits line up; every other text flush left.
+    Qt::Alignment textAlignment(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

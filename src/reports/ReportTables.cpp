@@ -23,6 +23,7 @@ void startListing(TextTable& table) {
                                QStringLiteral("Комментарий"),
                                QString()};
     table.hiddenColumns = {kIdColumn};
+    table.amountColumns = {4, 5, 6};
     table.rows.clear();
 }
 

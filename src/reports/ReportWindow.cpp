@@ -8,11 +8,13 @@
 #include "widgets/StringGrid.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -148,9 +150,36 @@ int ReportWindow::shownWidth(int from, int to) const {
     return sum;
 }
 
+int ReportWindow::textsWidth(int column) const {
+    // Amounts and numbers of the same length are as wide as each other (the digits of the font are),
+    // so the longest text stands for the column and a million rows cost no measuring.
+    const TextTable& table = m_model->table();
+    const QString* longest = nullptr;
+    for (const QStringList& row : table.rows)
+        if (column < row.size() && (!longest || row.at(column).size() > longest->size()))
+            longest = &row.at(column);
+    if (!longest || longest->isEmpty())
+        return 0;
+    const QFontMetrics metrics(m_grid->font());
+    // The cell's margins of the style, with a digit to spare for a narrower text with wider letters.
+    const int margins = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
+    return metrics.horizontalAdvance(*longest) + metrics.horizontalAdvance(QLatin1Char('0')) + margins + 1;
+}
+
+void ReportWindow::widenToTexts(int column) {
+    if (m_grid->isColumnHidden(column))
+        return;
+    const int need = textsWidth(column);
+    if (m_grid->columnWidth(column) < need)
+        m_grid->setColumnWidth(column, need);
+}
+
 void ReportWindow::setListingWidths(int room) {
     for (int c = 0; c < int(std::size(kListingWidths)); ++c)
         setLayoutWidth(c, kListingWidths[c]);
+    // СумДТ, СумКТ and the balance show their largest amount whole.
+    for (int c = 4; c <= 6; ++c)
+        widenToTexts(c);
     setRestWidth(9, room - shownWidth(0, 8) - 8);
     setLayoutWidth(10, 0);
 }

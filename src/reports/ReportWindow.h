@@ -91,6 +91,10 @@ protected:
     void setRestWidth(int column, int width);
     // The widths of the shown columns from..to, in pixels.
     int shownWidth(int from, int to) const;
+    // The width in pixels that shows the longest text of the column's rows whole (0 for none).
+    int textsWidth(int column) const;
+    // Widens the column to textsWidth where it is narrower.
+    void widenToTexts(int column);
     // The three listings (statement, card, correspondence): the fixed columns, and column 9 taking the
     // room less the other columns and 8.
     void setListingWidths(int room);

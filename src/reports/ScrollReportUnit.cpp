@@ -3,7 +3,9 @@
 #include "ledger/Session.h"
 
 #include <QScrollBar>
+
 #include <QTableView>
+#include <algorithm>
 
 TfmScrollReport::TfmScrollReport(Session& session, UserDialogs& dialogs, QWidget* parent)
     : ReportWindow(session, dialogs,
@@ -24,8 +26,11 @@ void TfmScrollReport::BuildTurnoverByAccount(int account, tarvel::SideFlags flag
 void TfmScrollReport::LayoutTurnoverByAccountGrid() {
     centreLabels();
     constexpr int kAmountWidth = 150;
-    for (int c = 1; c <= 4; ++c)
+    for (int c = 1; c <= 4; ++c) {
         setLayoutWidth(c, kAmountWidth);
-    setRestWidth(0, grid()->viewport()->width() - shownWidth(1, 4) - 8);
+        widenToTexts(c);
+    }
+    // The account column takes the rest, but never less than its numbers and "ИТОГО" need.
+    setRestWidth(0, std::max(textsWidth(0), grid()->viewport()->width() - shownWidth(1, 4) - 8));
     selectLastRow();
 }

@@ -10,6 +10,8 @@ struct TextTable {
     QStringList header;
     QList<QStringList> rows;
     QList<int> hiddenColumns;
+    // The columns of amounts, which the grids and the printouts set flush right.
+    QList<int> amountColumns;
 
     int columnCount() const { return int(header.size()); }
     // Grid rows, the header included.
@@ -21,6 +23,7 @@ struct TextTable {
         return row == 0 ? header.at(column) : rows.at(row - 1).at(column);
     }
     bool isHidden(int column) const { return hiddenColumns.contains(column); }
+    bool isAmount(int column) const { return amountColumns.contains(column); }
 
     // A new last row of empty cells.
     QStringList& appendRow() {

@@ -150,6 +150,7 @@ ReportResult sheetOf(const SheetSums& sheet) {
                                QStringLiteral("Кредит"),
                                QStringLiteral("Дебет"),
                                QStringLiteral("Кредит")};
+    table.amountColumns = {1, 2, 3, 4, 5, 6};
     table.rows.reserve(qsizetype(accounts.size()) + 1);
 
     Real48 openingDebitTotal, openingCreditTotal, debitTurnoverTotal, creditTurnoverTotal, closingDebitTotal,

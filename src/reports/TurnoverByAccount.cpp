@@ -87,6 +87,7 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
     table.header = QStringList{QStringLiteral("В корреспонденции счета"), QStringLiteral("На начало ДТ(+)/КТ(-)"),
                                QStringLiteral("Обороты дебетовые"), QStringLiteral("Обороты кредитовые"),
                                QStringLiteral("На конец ДТ(+)/КТ(-)")};
+    table.amountColumns = {1, 2, 3, 4};
     table.rows.reserve(qsizetype(rows.size()) + 1);
     for (const TurnoverRow& row : rows) {
         QStringList& cells = table.appendRow();

@@ -53,12 +53,11 @@ private slots:
                                << QStringList{"Оборотно - сальдовая ведомость", "Начальное сальдо", "Всего"}
                                << "Страница";
         QTest::newRow("statement") << QStringList{"statement", "51"} << true
-                                   << QStringList{"Ведомость операций по счету 51", "На начало", "Операция 200"}
-                                   << "{I1}";
-        QTest::newRow("card") << QStringList{"card", "1"} << true
-                              << QStringList{"ООО Ромашка", "Операция 2", "На конец"} << "{I2}";
+                                   << QStringList{"Ведомость операций по счету 51", "На начало", "Д200"} << "{I1}";
+        QTest::newRow("card") << QStringList{"card", "1"} << true << QStringList{"ООО Ромашка", "Д2", "На конец"}
+                              << "{I2}";
         QTest::newRow("correspondence") << QStringList{"corr", "1", "50", "51"} << true
-                                        << QStringList{"Касса", "Расчетные счета", "Операция 1"} << "{I1}";
+                                        << QStringList{"Касса", "Расчетные счета", "Д1"} << "{I1}";
         QTest::newRow("turnover") << QStringList{"turnover", "51"} << false
                                   << QStringList{"Обороты по счету 51", "ИТОГО"} << "Страница";
     }

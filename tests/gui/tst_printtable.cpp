@@ -54,6 +54,34 @@ QStringList pageNumbersAndBreaks(const RecordingCanvas& canvas) {
     return l;
 }
 
+// Whether every text of a row stands inside the box drawn just before it (the recording canvas's
+// letters are 5 * size wide) and every box inside the page; the misplaced calls, or nothing.
+QString textsInTheirBoxes(const QStringList& calls, int pageWidth) {
+    QStringList wrong;
+    int size = 0;
+    QStringList box;
+    for (const QString& c : calls) {
+        const QStringList parts = c.split(QLatin1Char(' '));
+        if (parts.at(0) == QLatin1String("font")) {
+            size = parts.last().toInt();
+        } else if (parts.at(0) == QLatin1String("rect")) {
+            box = parts;
+            if (parts.at(3).toInt() > pageWidth)
+                wrong << c;
+        } else if (parts.at(0) == QLatin1String("text") && !box.isEmpty() && !c.contains(QStringLiteral("Страница"))) {
+            const int x = parts.at(1).toInt();
+            const int y = parts.at(2).toInt();
+            const QString text = c.section(QLatin1Char(' '), 3);
+            if (y < box.at(2).toInt() || y > box.at(4).toInt())
+                continue; // a title line
+            if (x < box.at(1).toInt() || x + int(text.size()) * 5 * size > box.at(3).toInt())
+                wrong << box.join(QLatin1Char(' ')) + QStringLiteral(" | ") + c;
+            box.clear();
+        }
+    }
+    return wrong.join(QLatin1Char('\n'));
+}
+
 QStringList record(int width, int height, const PrintJob& job) {
     RecordingCanvas canvas(width, height);
     PrintTable(canvas, job);
@@ -122,17 +150,18 @@ private slots:
             "font Sans 8",
             // y + 2 * 80 in the grid's font
             "text 440 380 П 1",
-            // y + 3 * 80 = 620; boxes 80 above and below, texts half a letter (20) in and 40 up
+            // y + 3 * 80 = 620; boxes 80 above and below, texts half a letter (20) in and 40 up. The date
+            // column widens from 230 to its date and a letter: 8 * 40 + 40.
             "pen 1",
-            "rect 50 540 280 700",
+            "rect 50 540 410 700",
             "text 70 580 Дата",
-            "rect 280 540 740 700",
-            "text 300 580 Сумма",
+            "rect 410 540 870 700",
+            "text 430 580 Сумма",
             "pen 1",
-            "rect 50 700 280 860",
+            "rect 50 700 410 860",
             "text 70 740 01.01.24",
-            "rect 280 700 740 860",
-            "text 300 740 100,00",
+            "rect 410 700 870 860",
+            "text 430 740 100,00",
             "end",
         };
         QCOMPARE(record(1000, 2000, ReportPrintJob(ReportPrintKind::AccountStatement, g, labels)), expected);
@@ -167,7 +196,7 @@ private slots:
         // Sheet columns 40 + 2 * 30 * 3 = 220 wide on screen, S = (950 * 10) / 220 = 43.
         const PrintGrid g =
             grid({{"Счет", "Дебет", "Кредит", "Дебет", "Кредит", "Дебет", "Кредит"}, {"50", "1", "", "2", "3", "", ""}},
-                 {40, 30, 30, 30, 30, 30, 30}, 220, font(QStringLiteral("Sans"), 8));
+                 {40, 30, 30, 30, 30, 30, 30}, 220, font(QStringLiteral("Sans"), 2));
         PrintLabels labels;
         labels.caption = QStringLiteral("ОСВ");
         labels.period = QStringLiteral("П");
@@ -182,20 +211,20 @@ private slots:
             "begin",
             "font Serif 19",
             "text 357 60 ОСВ", // (1000 - 3 * 95) / 2
-            "font Sans 8",
-            "text 480 220 П", // 60 + 2 * 80 in the grid's font
-            // + 3 * H(cell 1,0) = 460: the heading row, 172 and 258 wide, letter "С"
+            "font Sans 2",
+            "text 495 100 П", // 60 + 2 * 20 in the grid's font
+            // + 3 * H(cell 1,0) = 160: the heading row, 172 and 258 wide, letter "С"
             "pen 1",
-            "rect 50 380 222 540",
-            "text 70 420 Счет",
-            "rect 222 380 480 540",
+            "rect 50 140 222 180",
+            "text 55 150 Счет",
+            "rect 222 140 480 180",
         };
         QCOMPARE(head, expectedHead);
-        // The heading's four boxes, then the sheet's header 160 lower, its letter from cell 0,1 ("5").
+        // The heading's four boxes, then the sheet's header 40 lower, its letter from cell 0,1 ("5").
         QCOMPARE(canvas.only(QStringLiteral("rect")).size(), 4 + 7 + 7);
-        const int headerStart = int(canvas.calls.indexOf(QStringLiteral("text 70 580 Счет")));
+        const int headerStart = int(canvas.calls.indexOf(QStringLiteral("text 55 190 Счет")));
         QVERIFY(headerStart > 0);
-        QCOMPARE(canvas.calls.at(headerStart - 1), QStringLiteral("rect 50 540 222 700"));
+        QCOMPARE(canvas.calls.at(headerStart - 1), QStringLiteral("rect 50 180 222 220"));
         QCOMPARE(canvas.calls.count(QStringLiteral("pen 1")), 3);
     }
 
@@ -310,19 +339,140 @@ private slots:
                               "text 50 970 Страница 2", "end"}));
     }
 
-    void longTextIsWrittenWhole() {
-        const QString longText(200, QLatin1Char('x'));
-        const PrintGrid g =
-            grid({{"Д", "К", ""}, {longText, "следующая", ""}}, {10, 10, 0}, 400, font(QStringLiteral("Sans"), 1));
+    void freeTextEndsWithAnEllipsisAmountsStayWhole() {
+        // A statement 400 wide on screen whose comment (column 9) and document (column 1) are longer than
+        // their boxes; the amount of column 4 is set flush right.
+        QStringList header, row;
+        QList<int> widths;
+        for (int c = 0; c < 11; ++c) {
+            header << QStringLiteral("h");
+            row << QString();
+            widths << 30;
+        }
+        row[1] = QStringLiteral("Документ номер сорок два");
+        row[4] = QStringLiteral("1 234 567,89");
+        row[9] = QStringLiteral("УПД № 1303 от поставщика");
+        widths[10] = 0;
+        PrintGrid g = grid({header, row}, widths, 400, font(QStringLiteral("Sans"), 1));
+        g.rightAligned = {4};
         PrintLabels labels;
         labels.periodFont = g.font;
         RecordingCanvas canvas(1000, 2000);
         PrintTable(canvas, ReportPrintJob(ReportPrintKind::AccountStatement, g, labels));
-        // Title 60 high, then the header at 120 and the row at 140; columns 23 wide.
-        const int at = int(canvas.calls.indexOf(QStringLiteral("text 52 135 ") + longText));
-        QVERIFY(at > 0);
-        // The next box still starts at the column's border.
-        QCOMPARE(canvas.calls.at(at + 1), QStringLiteral("rect 73 130 96 150"));
+        const QStringList texts = canvas.only(QStringLiteral("text"));
+        const auto printed = [&](const QString& start) {
+            for (const QString& t : texts)
+                if (t.section(QLatin1Char(' '), 3).startsWith(start))
+                    return t;
+            return QString();
+        };
+        // S = 9500 / 400 = 23: boxes of 69. The amount (12 letters of 5 and half a letter of 2 on either
+        // side) widens its column to 64 + ... and is written whole, flush right.
+        const QString amount = printed(QStringLiteral("1 234"));
+        QVERIFY2(amount.endsWith(QStringLiteral(" 1 234 567,89")), qPrintable(texts.join('\n')));
+        const QString comment = printed(QStringLiteral("УПД"));
+        QVERIFY2(comment.endsWith(QStringLiteral("…")), qPrintable(comment));
+        const QString document = printed(QStringLiteral("Док"));
+        QVERIFY2(document.endsWith(QStringLiteral("…")), qPrintable(document));
+        // Every text within its box.
+        QVERIFY2(textsInTheirBoxes(canvas.calls, 1000).isEmpty(), qPrintable(textsInTheirBoxes(canvas.calls, 1000)));
+        // The amount's last letter ends half a letter (2) before its box's right edge.
+        const int at = int(canvas.calls.indexOf(amount));
+        const QStringList box = canvas.calls.at(at - 1).split(QLatin1Char(' '));
+        QCOMPARE(amount.section(QLatin1Char(' '), 1, 1).toInt() + 12 * 5, box.at(3).toInt() - 2);
+    }
+
+    void tableFitsThePage_data() {
+        QTest::addColumn<int>("member"); // a ReportPrintKind, or -1 for the journal
+        QTest::addColumn<int>("source"); // the grid's screen width
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("pageHeight");
+        QTest::addColumn<int>("pixels"); // the grid's font
+        for (const auto& [name, member] : {std::pair{"statement", int(ReportPrintKind::AccountStatement)},
+                                           {"card", int(ReportPrintKind::CounterpartyCard)},
+                                           {"correspondence", int(ReportPrintKind::Correspondence)},
+                                           {"turnover", int(ReportPrintKind::TurnoverByAccount)},
+                                           {"sheet", int(ReportPrintKind::TurnoverBalanceSheet)},
+                                           {"journal", -1}})
+            for (const int source : {300, 2000})
+                for (const bool landscape : {false, true})
+                    // In a font of 3 pixels the reports' amounts have no room: their text is set smaller.
+                    for (const int pixels : {1, 3})
+                        QTest::addRow("%s, %d, %s, %d px", name, source, landscape ? "landscape" : "portrait", pixels)
+                            << member << source << (landscape ? 1414 : 1000) << (landscape ? 1000 : 1414) << pixels;
+    }
+    void tableFitsThePage() {
+        QFETCH(int, member);
+        QFETCH(int, source);
+        QFETCH(int, pageWidth);
+        QFETCH(int, pageHeight);
+        QFETCH(int, pixels);
+        // The columns of each member with texts of their kind: dates, documents, numbers, big amounts,
+        // long comments; every column 100 wide on the screen, the comment 300.
+        const int columns = member == int(ReportPrintKind::TurnoverByAccount)      ? 5
+                            : member == int(ReportPrintKind::TurnoverBalanceSheet) ? 7
+                            : member == -1                                         ? 10
+                                                                                   : 11;
+        QList<QStringList> rows{{}};
+        QList<int> widths;
+        for (int c = 0; c < columns; ++c) {
+            rows[0] << QStringLiteral("Заголовок %1").arg(c);
+            // The hidden ID column of the listings and the journal.
+            widths << (c == columns - 1 && (columns == 11 || member == -1) ? 0 : 100);
+        }
+        PrintGrid g;
+        const bool listing = columns == 11;
+        if (listing)
+            g.rightAligned = {4, 5, 6};
+        else if (member == -1)
+            g.rightAligned = {4};
+        else
+            for (int c = 1; c < columns; ++c)
+                g.rightAligned << c;
+        const int comment = listing ? 9 : member == -1 ? 5 : -1;
+        if (comment >= 0)
+            widths[comment] = 300;
+        for (int r = 1; r <= 3; ++r) {
+            QStringList row;
+            for (int c = 0; c < columns; ++c)
+                row << (g.rightAligned.contains(c) ? QStringLiteral("1 234 567 890,1%1").arg(r)
+                        : c == comment ? QStringLiteral("Длинный комментарий к проводке номер %1").arg(r)
+                        : c == 0 ? QStringLiteral("ИТОГО")
+                                 : QStringLiteral("6553%1").arg(r));
+            rows << row;
+        }
+        rows << QStringList(columns, QString()); // the journal's empty last row
+        const PrintGrid made = grid(rows, widths, source, pixelFont(QStringLiteral("Sans"), pixels));
+        g.cell = made.cell;
+        g.rowCount = made.rowCount;
+        g.columnWidths = made.columnWidths;
+        g.outerWidth = made.outerWidth;
+        g.font = made.font;
+        PrintLabels labels;
+        labels.periodFont = g.font;
+        const PrintJob job = member == -1 ? JournalPrintJob(g, labels, true)
+                                          : ReportPrintJob(ReportPrintKind(member), g, labels,
+                                                           member == int(ReportPrintKind::TurnoverBalanceSheet)
+                                                               ? QStringList{"Счет", "Начальное", "Обороты", "Конечное"}
+                                                               : QStringList{},
+                                                           {100, 200, 200, 200});
+        RecordingCanvas canvas(pageWidth, pageHeight);
+        PrintTable(canvas, job);
+        const QString misplaced = textsInTheirBoxes(canvas.calls, pageWidth);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        // Every amount printed whole.
+        const QStringList texts = canvas.only(QStringLiteral("text"));
+        for (int r = 1; r <= 3; ++r) {
+            const QString amount = QStringLiteral(" 1 234 567 890,1%1").arg(r);
+            int count = 0;
+            for (const QString& t : texts)
+                count += t.endsWith(amount) ? 1 : 0;
+            QCOMPARE(count, int(g.rightAligned.size()));
+        }
+        // The rows' font is smaller only where the amounts had no room in the grid's.
+        const bool smaller = canvas.calls.contains(QStringLiteral("font Sans %1").arg(pixels - 1));
+        // (In portrait the reports need it; in landscape only the sheet's six amounts.)
+        QCOMPARE(smaller, pixels == 3 && member != -1 && (pageWidth == 1000 || columns == 7));
     }
 
     void listPrintsOneBoxPerLineInTheLeftThird() {
