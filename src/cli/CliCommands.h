@@ -11,6 +11,7 @@ int dumpCommand(const QStringList& args);
 int checkCommand(const QStringList& args);
 int journalCommand(const QStringList& args);
 int postCommand(const QStringList& args);
+int importCommand(const QStringList& args);
 // `draw` writes a report as PDF; without it --format pdf is refused.
 int reportCommand(const QStringList& args, const ReportDrawing& draw = {});
 int closeCommand(const QStringList& args);

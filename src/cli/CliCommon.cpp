@@ -4,6 +4,7 @@
 #include "ledger/PeriodRules.h"
 #include "ledger/ReferenceLists.h"
 #include "ledger/TextCodec.h"
+#include "ledger/Work.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -97,15 +98,30 @@ QString typedAmount(const QString& text) {
     return s;
 }
 
-QString textOptionRefusal(const QString& name, const QString& value, int capacity) {
+QString textRefusal(const QString& what, const QString& value, int capacity) {
     if (!cp1251::canEncode(value))
-        return QStringLiteral("Параметр --%1 содержит знаки, которых нет в кодировке Windows-1251: %2")
-            .arg(name, value);
+        return QStringLiteral("%1 содержит знаки, которых нет в кодировке Windows-1251: %2").arg(what, value);
     // Control codes would come out raw on a terminal: the value is not echoed.
     if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        return QStringLiteral("Параметр --%1 содержит управляющие знаки").arg(name);
+        return QStringLiteral("%1 содержит управляющие знаки").arg(what);
     if (capacity >= 0 && value.size() > capacity)
-        return QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(name).arg(capacity).arg(value);
+        return QStringLiteral("%1 длиннее %2 знаков: %3").arg(what).arg(capacity).arg(value);
+    return QString();
+}
+
+QString textOptionRefusal(const QString& name, const QString& value, int capacity) {
+    return textRefusal(QStringLiteral("Параметр --") + name, value, capacity);
+}
+
+QString operatorRefusal(const QString& user) {
+    if (user.isEmpty())
+        return QStringLiteral("Не указано имя оператора!");
+    if (const QString refusal =
+            textOptionRefusal(QStringLiteral("user"), user, decltype(TJournalRecord::User)::capacity);
+        !refusal.isEmpty())
+        return refusal;
+    if (user == kCarryForwardUser)
+        return QStringLiteral("Имя оператора «%1» отведено для записей переноса остатков!").arg(user);
     return QString();
 }
 

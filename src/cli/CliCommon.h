@@ -43,6 +43,10 @@ QString typedAmount(const QString& text);
 // Empty, or the refusal of the text of an option that the window's field would not take in: characters
 // outside Windows-1251, control characters (not echoed), more than `capacity` characters (-1: any).
 QString textOptionRefusal(const QString& name, const QString& value, int capacity = -1);
+// The same for a text named by `what` ("Параметр --doc", "Столбец doc").
+QString textRefusal(const QString& what, const QString& value, int capacity = -1);
+// Empty, or why the (trimmed) operator name cannot sign postings: none, too long, the carry-forward name.
+QString operatorRefusal(const QString& user);
 
 // A refusal of a busy journal at a command line: the window's question as a statement, without the
 // question and the line break ("База недоступна!").

@@ -14,6 +14,7 @@ int runCommand(const QStringList& words, const std::map<QString, Command>& drawi
         {QStringLiteral("check"), checkCommand},
         {QStringLiteral("journal"), journalCommand},
         {QStringLiteral("post"), postCommand},
+        {QStringLiteral("import"), importCommand},
         {QStringLiteral("report"), [](const QStringList& args) { return reportCommand(args); }},
         {QStringLiteral("close"), closeCommand},
         {QStringLiteral("purge"), purgeCommand},

@@ -102,6 +102,21 @@ QList<CommandSpec> makeTable() {
           work(OptionSpec::SettingsIfStored)},
          QStringLiteral("Выводит идентификатор новой записи. Проверки и сообщения - те же, что в окне проводки.\n"
                         "Значение, которое начинается с --, пишется через знак равенства: --comment=--1.")},
+        {QStringLiteral("import"),
+         QStringLiteral("ФАЙЛ"),
+         QStringLiteral("проводки из файла CSV или TSV: все или ни одной"),
+         {data(), text("user", QStringLiteral("ИМЯ"), QStringLiteral("имя оператора"), OptionSpec::Required),
+          work(OptionSpec::SettingsIfStored)},
+         QStringLiteral(
+             "Первая строка файла называет столбцы именами параметров post:\n"
+             "  date,doc,debet,analit-debet,credit,analit-credit,sum,comment (analit-столбцы и doc, comment - по "
+             "желанию).\n"
+             "Разделитель - табуляция, точка с запятой или запятая (по первой строке); кодировка UTF-8 (с меткой\n"
+             "порядка байтов или без нее) или Windows-1251. Сначала проверяются все строки; при первой ошибке\n"
+             "файл не вводится, сообщение называет номер строки. Потом все проводки дописываются в журнал\n"
+             "под одной блокировкой, с одной синхронизацией диска в конце."),
+         1,
+         1},
         {QStringLiteral("report"),
          QStringLiteral("ВИД ..."),
          QStringLiteral("отчет за отчетный период в виде TSV, CSV или PDF"),

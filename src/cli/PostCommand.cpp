@@ -19,7 +19,6 @@ namespace tarvel::cli {
 
 namespace {
 
-constexpr int kUserCapacity = decltype(TJournalRecord::User)::capacity;
 constexpr int kDocCapacity = decltype(TJournalRecord::NumDoc)::capacity;
 constexpr int kCommentCapacity = decltype(TJournalRecord::Comment)::capacity;
 
@@ -43,19 +42,14 @@ int postCommand(const QStringList& args) {
                 return refuse(refusal);
     }
     const QString user = options.value(QStringLiteral("user")).trimmed();
-    if (user.isEmpty())
-        return refuse(QStringLiteral("Не указано имя оператора!"));
+    if (const QString refusal = operatorRefusal(user); !refusal.isEmpty())
+        return refuse(refusal);
     // What the fields of the windows would not take in: nothing is cut without a word.
-    for (const auto& [name, text, capacity] :
-         {std::tuple{"user", user, kUserCapacity},
-          std::tuple{"doc", options.value(QStringLiteral("doc")), kDocCapacity},
-          std::tuple{"comment", options.value(QStringLiteral("comment")), kCommentCapacity}}) {
-        if (text.size() > capacity)
-            return refuse(
-                QStringLiteral("Параметр --%1 длиннее %2 знаков: %3").arg(QLatin1String(name)).arg(capacity).arg(text));
+    for (const auto& [name, capacity] : {std::pair{"doc", kDocCapacity}, std::pair{"comment", kCommentCapacity}}) {
+        const QString option = QLatin1String(name);
+        if (const QString refusal = textOptionRefusal(option, options.value(option), capacity); !refusal.isEmpty())
+            return refuse(refusal);
     }
-    if (user == kCarryForwardUser)
-        return refuse(QStringLiteral("Имя оператора «%1» отведено для записей переноса остатков!").arg(user));
 
     Session session;
     session.DataDir = dataDirOption(options);

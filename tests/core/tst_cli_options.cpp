@@ -21,7 +21,7 @@ namespace {
 const QString nb = QStringLiteral("\u00A0");
 
 // Every command, with the words it needs before its options.
-const QStringList kCommands{"dump",       "check", "journal", "post",    "report", "print-journal",
+const QStringList kCommands{"dump",       "check", "journal", "post",    "import", "report",  "print-journal",
                             "print-list", "close", "purge",   "archive", "init",   "settings"};
 
 } // namespace
