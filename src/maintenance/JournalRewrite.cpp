@@ -73,8 +73,22 @@ bool JournalRewrite::readOld(const std::function<bool(const TJournalRecord&)>& v
     return true;
 }
 
+bool JournalRewrite::readOldAt(qint64 first, size_t count, TJournalRecord* into) {
+    if (first >= 0 && qint64(count) <= oldRecords() - first &&
+        readAll(m_fd, into, count * sizeof(TJournalRecord), off_t(first) * off_t(sizeof(TJournalRecord))))
+        return true;
+    if (first < 0 || qint64(count) > oldRecords() - first)
+        errno = EINVAL;
+    m_error = systemError(QStringLiteral("Не удается прочитать"), m_path);
+    return false;
+}
+
 bool JournalRewrite::write(const TJournalRecord& record) {
-    if (m_new.write(&record, sizeof record))
+    return write(&record, 1);
+}
+
+bool JournalRewrite::write(const TJournalRecord* records, size_t count) {
+    if (m_new.write(records, count * sizeof(TJournalRecord)))
         return true;
     m_error = m_new.error();
     return false;

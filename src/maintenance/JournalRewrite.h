@@ -33,7 +33,12 @@ public:
     // The records of the old journal from its record `first` on (0: its start), in file order; the
     // visitor returns false to stop. False when it stopped or a read failed (error() then says why).
     bool readOld(const std::function<bool(const TJournalRecord&)>& visit, qint64 first = 0);
+    // Whole records of the old journal.
+    qint64 oldRecords() const { return m_size / qint64(sizeof(TJournalRecord)); }
+    // `count` records of the old journal from its record `first` on, read into `into`.
+    bool readOldAt(qint64 first, size_t count, TJournalRecord* into);
     bool write(const TJournalRecord& record);
+    bool write(const TJournalRecord* records, size_t count);
     // A torn trailing fragment of the old journal is kept beside it (path + ".torn"), since the new
     // journal does not hold it; then the new journal replaces the old one.
     bool commit();

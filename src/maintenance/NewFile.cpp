@@ -78,6 +78,13 @@ bool NewFile::create() {
 bool NewFile::write(const void* data, size_t size) {
     if (m_fd < 0)
         return false;
+    if (m_buffer.isEmpty() && qsizetype(size) >= kBufferSize) {
+        // A piece as large as the buffer goes out as it is, not copied into it first.
+        if (!writeAll(m_fd, data, size, m_offset))
+            return fail(QStringLiteral("Не удается записать"), m_temp);
+        m_offset += off_t(size);
+        return true;
+    }
     m_buffer.append(static_cast<const char*>(data), qsizetype(size));
     return m_buffer.size() < kBufferSize || flush();
 }

@@ -2,10 +2,77 @@
 
 #include "JournalRewrite.h"
 
-#include "ledger/JournalList.h"
-#include "ledger/Loading.h"
+#include "ledger/JournalRecord.h"
+#include "ledger/fast/HugePages.h"
+#include "ledger/fast/JournalOrder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 
 namespace tarvel {
+
+namespace {
+
+// The live records written in their sorted order straight from the old journal. The sorted order walks
+// the file mostly forward, a document entered late fetched from somewhat further on: so the file is read
+// in windows of kWindow records, each from the first place still wanted, once the wanted record lies in
+// the window's first half; any other record outside the window is read alone. Every new window starts
+// half a window further on at least, so the file is read at most twice over, whatever the order. `dates` are the
+// records' dates in the sorted order; a record read that is not the live one of that date means the file changed, and
+// the purge fails.
+bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places,
+                  const HugeVector<std::uint32_t>& order, const HugeVector<double>& dates, QString* changed) {
+    constexpr size_t kWindow = size_t(1) << 16;                             // 10 MB
+    constexpr size_t kOut = (size_t(1) << 20) / sizeof(TJournalRecord) + 1; // 1 MiB
+    const size_t n = order.size();
+    // The first place still wanted from each position of the order on.
+    HugeVector<std::uint32_t> lowest;
+    lowest.resize(n);
+    for (size_t k = n; k-- > 0;)
+        lowest[k] = k + 1 < n ? std::min(places[order[k]], lowest[k + 1]) : places[order[k]];
+
+    const qint64 records = rewrite.oldRecords();
+    HugeVector<TJournalRecord> window;
+    window.resize(std::min<size_t>(kWindow, size_t(records)));
+    HugeVector<TJournalRecord> out;
+    out.resize(std::min(kOut, n));
+    qint64 from = 0, count = 0; // the window holds the records from .. from + count - 1
+    size_t filled = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const qint64 place = places[order[k]];
+        TJournalRecord& r = out[filled];
+        if (place < from || place >= from + count) {
+            const qint64 start = lowest[k];
+            if (place < start + qint64(kWindow / 2)) {
+                from = start;
+                count = std::min<qint64>(qint64(window.size()), records - start);
+                if (!rewrite.readOldAt(from, size_t(count), window.data()))
+                    return false;
+            } else if (!rewrite.readOldAt(place, 1, &r)) {
+                return false;
+            }
+        }
+        if (place >= from && place < from + count)
+            r = window[size_t(place - from)];
+        if (r.deleted() || std::memcmp(&r.Data, &dates[k], sizeof(double)) != 0) {
+            *changed = QStringLiteral("файл изменился во время чтения");
+            return false;
+        }
+        if (++filled == out.size() || k + 1 == n) {
+            if (!rewrite.write(out.data(), filled))
+                return false;
+            filled = 0;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     PurgeOutcome outcome;
@@ -24,26 +91,46 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
         return outcome;
     }
 
-    TJournalList live;
-    const bool read = rewrite.readOld([&](const TJournalRecord& r) {
-        if (r.deleted())
-            ++outcome.removed;
-        else
-            live.append(r);
-        return true;
-    });
-    if (!read) {
-        outcome.error = rewrite.error();
+    // Only the live records' dates and places are kept, 12 bytes of each 152, and sorted as SortJournal
+    // sorts the list of them in file order; the records themselves are read again in that order. The
+    // journal's lock, held from begin() to the end, keeps every writer out in between.
+    const qint64 records = rewrite.oldRecords();
+    if (records > qint64(std::numeric_limits<std::uint32_t>::max())) {
+        outcome.error = QStringLiteral("Не удается очистить %1: слишком много записей").arg(journalPath);
         return outcome;
     }
-    SortJournal(live);
-    for (const TJournalRecord* r : live) {
-        if (!rewrite.write(*r)) {
+    QString changed;
+    try {
+        HugeVector<double> dates;
+        HugeVector<std::uint32_t> places;
+        dates.reserve(size_t(records));
+        places.reserve(size_t(records));
+        std::uint32_t at = 0;
+        const bool read = rewrite.readOld([&](const TJournalRecord& r) {
+            if (r.deleted()) {
+                ++outcome.removed;
+            } else {
+                dates.push_back(r.Data);
+                places.push_back(at);
+            }
+            ++at;
+            return true;
+        });
+        if (!read) {
             outcome.error = rewrite.error();
             return outcome;
         }
+        const HugeVector<std::uint32_t> order = JournalOrder(dates);
+        if (!writeInOrder(rewrite, places, order, dates, &changed)) {
+            outcome.error = changed.isEmpty() ? rewrite.error()
+                                              : QStringLiteral("Не удается прочитать %1: %2").arg(journalPath, changed);
+            return outcome;
+        }
+        outcome.kept = qint64(order.size());
+    } catch (const std::bad_alloc&) {
+        outcome.error = QStringLiteral("Не удается очистить %1: недостаточно памяти").arg(journalPath);
+        return outcome;
     }
-    outcome.kept = live.count();
     if (!rewrite.commit()) {
         outcome.error = rewrite.error();
         if (!rewrite.committed())

@@ -126,6 +126,51 @@ private slots:
         QCOMPARE(testutil::readFile(f->journal()), before + testutil::recordBytes(added));
     }
 
+    // Journals larger than the purge's reading window, their sorted order jumping about the file:
+    // documents entered long after their date at the end (wanted among the first), many records sharing
+    // a date, marked ones in between; with a record dated far ahead at the start (wanted last, so that
+    // the first place still wanted stays at the start), or without. The same bytes as the live records
+    // in file order sorted by the journal's sort.
+    void largeJournalInSortedOrder_data() {
+        QTest::addColumn<bool>("strayAhead");
+        QTest::newRow("windows along the file") << false;
+        QTest::newRow("one record wanted last at the start") << true;
+    }
+
+    void largeJournalInSortedOrder() {
+        QFETCH(bool, strayAhead);
+        QList<TJournalRecord> records;
+        const TDateTime first = testutil::dt(QStringLiteral("01.01.2026"));
+        TJournalRecord r = record({.date = QStringLiteral("01.01.2026"), .debet = 50, .credit = 51, .sum = 1});
+        const auto add = [&](TDateTime date, int i, bool deleted) {
+            r.Data = date;
+            r.setSum(Real48::fromDouble(1 + i % 1000));
+            r.ID.setText(QStringLiteral("{%1}").arg(i));
+            r.IfDel = deleted ? 1 : 0;
+            records << r;
+        };
+        add(strayAhead ? first + 400 : first, 0, false);
+        for (int i = 1; i < 150000; ++i)
+            add(first + i / 400 + (i % 3) / 10.0, i, i % 37 == 0);
+        for (int i = 150000; i < 150300; ++i)
+            add(first + (i % 30), i, i % 41 == 0);
+        f->writeJournal(records);
+        TJournalList expected;
+        for (const TJournalRecord& live : records)
+            if (live.IfDel == 0)
+                expected.append(live);
+        SortJournal(expected);
+        QByteArray sorted;
+        for (const TJournalRecord* live : expected)
+            sorted += testutil::recordBytes(*live);
+
+        const PurgeOutcome outcome = PurgeJournal(f->journal(), f->dialogs);
+        QCOMPARE(outcome.status, PurgeOutcome::Purged);
+        QCOMPARE(outcome.kept, expected.count());
+        QCOMPARE(outcome.removed, records.size() - expected.count());
+        QVERIFY(testutil::readFile(f->journal()) == sorted);
+    }
+
     void missingJournal() {
         QCOMPARE(PurgeJournal(f->journal(), f->dialogs).status, PurgeOutcome::NoJournal);
         QVERIFY(f->entries().isEmpty());
