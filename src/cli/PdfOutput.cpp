@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 
 #include "journal/Main.h"
+#include "ledger/FileUtil.h"
 #include "ledger/Loading.h"
 #include "ledger/Money.h"
 #include "ledger/ReferenceLists.h"
@@ -19,13 +20,13 @@
 #include "reports/ReportUnit.h"
 #include "reports/ScrollReportUnit.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <functional>
 #include <memory>
@@ -52,11 +53,14 @@ int trueScaleWidth(bool landscape) {
     return width * kScreenDpi / kResolution;
 }
 
-// The whole file or none: the pages go to a file beside it, renamed into place when all are written.
+// The whole file or none: the pages go to a file beside it, renamed into place when all are written. A
+// link or a special file of that name is refused, not written through or replaced.
 int writePdf(const PdfOptions& options, const QString& title, const std::function<PrintJob()>& job) {
-    QSaveFile file(options.output);
-    if (!file.open(QIODevice::WriteOnly))
-        return refuse(QStringLiteral("Файл %1 не удалось создать: %2").arg(options.output, file.errorString()));
+    if (const QString refusal = fileutil::outputFileRefusal(options.output); !refusal.isEmpty())
+        return refuse(refusal);
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(kResolution);
@@ -68,8 +72,10 @@ int writePdf(const PdfOptions& options, const QString& title, const std::functio
         if (!canvas.ok())
             return refuse(QStringLiteral("Файл %1 не удалось записать").arg(options.output));
     }
-    if (!file.commit())
-        return refuse(QStringLiteral("Файл %1 не удалось записать: %2").arg(options.output, file.errorString()));
+    file.close();
+    QString error;
+    if (!fileutil::writeOutputFile(options.output, bytes, &error))
+        return refuse(error);
     return Ok;
 }
 

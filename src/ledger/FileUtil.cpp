@@ -503,6 +503,30 @@ bool replaceFile(const QString& path, const QByteArray& bytes, const QString& wh
     return true;
 }
 
+QString outputFileRefusal(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    struct stat st {};
+    if (::lstat(nativeName(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode))
+            return QStringLiteral("Файл %1 не записан: это символическая ссылка, а не файл.").arg(shown);
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("Файл %1 не записан: это не обычный файл.").arg(shown);
+        return QString();
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (errno == ENOENT && !QFileInfo(folder).isDir())
+        return QStringLiteral("Файл %1 не записан: папка %2 не найдена.").arg(shown, QDir::toNativeSeparators(folder));
+    return QString();
+}
+
+bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* error) {
+    if (const QString refusal = outputFileRefusal(path); !refusal.isEmpty()) {
+        setError(error, refusal);
+        return false;
+    }
+    return replaceFile(path, bytes, QStringLiteral("Не удается записать"), error);
+}
+
 void failOperationAt(int first, int errorCode, int count) {
     FaultPlan& p = plan();
     p.environmentRead = true;

@@ -82,6 +82,14 @@ bool syncDirectoryOf(const QString& path);
 // The folder with its missing parents, each new one group-writable where its parent is. Counted once.
 bool makePath(const QString& dir);
 
+// --- Output files the user names (PDF) --------------------------------------------------------------
+// Why such a file must not be written: an existing name that is a symbolic link or not a regular file (a
+// FIFO, a device, a folder), or a folder that is not there. Empty when it may be written.
+QString outputFileRefusal(const QString& path);
+// The bytes as the whole new file, through a file beside it renamed into place (a rename replaces a
+// name, it never writes through a link); refused as outputFileRefusal says. False with `error` in Russian.
+bool writeOutputFile(const QString& path, const QByteArray& bytes, QString* error);
+
 // --- Folders of the data folder (Closed/, Archive/) ------------------------------------------------
 // Opened without following a link in their own name (the data folder itself may be one): a real folder
 // or a refusal naming it. Files inside are then made relative to the open folder (openat, renameat), so

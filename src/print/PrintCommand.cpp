@@ -2,7 +2,12 @@
 
 #include "PainterCanvas.h"
 #include "PrintTable.h"
+#include "ledger/FileUtil.h"
 #include "ledger/UserDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QAbstractItemModel>
 #include <QTableView>
@@ -27,12 +32,38 @@ void PrintCommand::run(const std::function<PrintJob()>& job) {
     QPrinter& printer = *d->printer();
     // The document's title in the print queue and in a PDF file: the window's, as the command line gives it.
     printer.setDocName(m_window->windowTitle());
-    PainterCanvas canvas(printer);
-    PrintTable(canvas, job());
-    if (!canvas.ok()) {
-        const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        m_dialogs.error(QStringLiteral("Не удалось напечатать на \"%1\".").arg(where));
+    const QString target = printer.outputFileName();
+    if (target.isEmpty()) {
+        PainterCanvas canvas(printer);
+        PrintTable(canvas, job());
+        if (!canvas.ok())
+            m_dialogs.error(QStringLiteral("Не удалось напечатать на \"%1\".").arg(printer.printerName()));
+        return;
     }
+    // "Печать в файл": never through a link or into a special file. The printer writes a file of its own
+    // in a private folder, which then replaces the target whole.
+    if (const QString refusal = tarvel::fileutil::outputFileRefusal(target); !refusal.isEmpty()) {
+        m_dialogs.error(refusal);
+        return;
+    }
+    QTemporaryDir temp;
+    const QString pages = temp.filePath(QStringLiteral("pages"));
+    bool printed = temp.isValid();
+    if (printed) {
+        printer.setOutputFileName(pages);
+        PainterCanvas canvas(printer);
+        PrintTable(canvas, job());
+        printed = canvas.ok();
+    }
+    printer.setOutputFileName(target);
+    QString error;
+    QFile file(pages);
+    if (!printed || !file.open(QIODevice::ReadOnly)) {
+        m_dialogs.error(QStringLiteral("Не удалось напечатать в файл \"%1\".").arg(target));
+        return;
+    }
+    if (!tarvel::fileutil::writeOutputFile(target, file.readAll(), &error))
+        m_dialogs.error(error);
 }
 
 PrintGrid PrintGridOf(const QTableView* view) {

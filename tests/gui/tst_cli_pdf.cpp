@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using clirun::cli;
 using testutil::record;
 
@@ -122,7 +124,7 @@ private slots:
                                                         "pdf",    "--output",  file}
                                          << 1 << "";
         QTest::newRow("folder missing") << QStringList{"print-journal", "--output", out("no/such/dir.pdf")} << 1
-                                        << "не удалось создать";
+                                        << "не найдена";
     }
     void refusalsWriteNoFile() {
         QFETCH(QStringList, args);
@@ -133,6 +135,54 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(!QFile::exists(out("none.pdf")));
         QVERIFY(!QFile::exists(out("no/such/dir.pdf")));
+    }
+
+    // An existing --output that is a link or no regular file is refused and left as it is: a link planted
+    // in a shared folder is not written through, a FIFO or a device is not replaced by a file.
+    void outputThatIsNoFileIsRefused_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("kind");
+        const QStringList commands[] = {
+            {"report", "sheet", "--format", "pdf"}, {"print-journal"}, {"print-list", "chart"}};
+        for (const QStringList& command : commands)
+            for (const char* kind : {"link", "fifo", "folder", "device"})
+                QTest::newRow(qPrintable(command.first() + QLatin1Char(' ') + QLatin1String(kind)))
+                    << command << QString::fromLatin1(kind);
+    }
+    void outputThatIsNoFileIsRefused() {
+        QFETCH(QStringList, command);
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString victim = dir.filePath(QStringLiteral("bashrc"));
+        testutil::writeFile(victim, "export PATH");
+        QString target = dir.filePath(QStringLiteral("out.pdf"));
+        QString message = QStringLiteral("Файл %1 не записан: это не обычный файл.");
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, target));
+            message = QStringLiteral("Файл %1 не записан: это символическая ссылка, а не файл.");
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            target = QStringLiteral("/dev/null");
+        }
+        const QStringList where =
+            command.first() == QLatin1String("print-list") ? QStringList{"--data", data()} : periods();
+        const auto run = cli(command + where + QStringList{"--output", target});
+        QCOMPARE(run.code, 1);
+        QCOMPARE(run.err.trimmed(), message.arg(target));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        if (kind == QLatin1String("link"))
+            QVERIFY(S_ISLNK(st.st_mode));
+        else if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(S_ISDIR(st.st_mode));
+        else
+            QVERIFY(S_ISCHR(st.st_mode));
+        QCOMPARE(testutil::readFile(victim), QByteArray("export PATH"));
     }
 
     void emptyListIsNotPrinted() {

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using testutil::record;
 
 class TestPrintCommands : public QObject {
@@ -98,6 +100,43 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("Оператор-2")));
         // One page: no page number.
         QVERIFY(!page.contains(QStringLiteral("Страница")));
+    }
+
+    // "Печать в файл" onto a name that is a link or no regular file: refused with a message, the name and
+    // what a link points to left as they are; an ordinary file is replaced whole.
+    void printToFileOfAnotherKind_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link") << "link";
+        QTest::newRow("fifo") << "fifo";
+        QTest::newRow("regular file") << "file";
+    }
+    void printToFileOfAnotherKind() {
+        QFETCH(QString, kind);
+        start(3, false);
+        const QString victim = pdf("bashrc");
+        testutil::writeFile(victim, "export PATH");
+        const QString file = pdf("journal.pdf");
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, file));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            testutil::writeFile(file, "old print");
+        printtest::answer(main().printDialog(), file, true);
+        main().menu().mmPrint->trigger();
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(testutil::readFile(victim), QByteArray("export PATH"));
+        if (kind == QLatin1String("file")) {
+            QVERIFY(f->dialogs.entries.isEmpty());
+            QCOMPARE(pdftext::pageCount(file), 1);
+            return;
+        }
+        QCOMPARE(f->dialogs.texts(),
+                 QStringList{kind == QLatin1String("link")
+                                 ? QStringLiteral("Файл %1 не записан: это символическая ссылка, а не файл.").arg(file)
+                                 : QStringLiteral("Файл %1 не записан: это не обычный файл.").arg(file)});
+        QVERIFY(kind == QLatin1String("link") ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
     }
 
     void cancelPrintsNothing() {
