@@ -170,14 +170,17 @@ int usageError(const CommandSpec& command, const QString& text) {
 }
 
 std::optional<int> readCommandLine(const CommandSpec& command, const QStringList& words, Options* options) {
-    // Asked for help, one gets it, whatever else the line holds.
-    for (const QString& w : words) {
+    // Asked for help, one gets it, whatever else the line holds; a value that reads "-h" stays a value.
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
         if (w == QLatin1String("--"))
             break;
         if (w == QLatin1String("--help") || w == QLatin1String("-h")) {
             out(helpText(command));
             return Ok;
         }
+        if (const OptionSpec* o = isOptionWord(w) ? command.option(w.mid(2)) : nullptr)
+            i += o->values;
     }
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -261,11 +264,11 @@ std::optional<int> readCommandLine(const CommandSpec& command, const QStringList
                                            : QStringLiteral("Нужны параметры %1").arg(listed(missing));
         if (missing.size() == 1 && needed.size() > 1)
             text += QStringLiteral(". Нужны параметры %1").arg(listed(needed));
+        // Told why the settings did not give them.
         if (std::any_of(command.options.begin(), command.options.end(), [&](const OptionSpec& o) {
                 return o.need == OptionSpec::FromSettings && missing.contains(QStringLiteral("--") + o.name);
             }))
-            text += QStringLiteral(" (--data, --work и --report берутся из настроек, если они сохранены: "
-                                   "tarvel-cli settings)");
+            text += QStringLiteral(" (нет и в настройках: tarvel-cli settings)");
         return usageError(command, text);
     }
     if (!taken.isEmpty())

@@ -192,6 +192,11 @@ void TestCliOptions::optionEqualsValueAndEndOfOptions() {
     QCOMPARE(joined.code, 0);
     QCOMPARE(joined.out, spaced.out);
 
+    // "-h" where a value belongs is that value, not a request for help.
+    const Run dashH = cli(postArgs("1") + QStringList{"--comment", "-h"});
+    QCOMPARE(dashH.code, 0);
+    QCOMPARE(testutil::readJournal(data() + "Journal.zelt").last().Comment.text(), QStringLiteral("-h"));
+
     // A value that begins with -- goes after "=".
     const Run posted = cli(postArgs("1") + QStringList{"--comment=--doc"});
     QCOMPARE(posted.code, 0);

@@ -46,6 +46,7 @@ private slots:
     void codeAbove65535IsRefusedEvenWhenListed();
     void unreadableInputQuotesTheText_data();
     void unreadableInputQuotesTheText();
+    void amountFinerThanAKopeckRefused();
     void newPostingIsStored();
     void changeAppendsAndMarksTheEditedPosting();
     void changeOnTheEmptyRowMarksNothing();
@@ -336,6 +337,18 @@ void TestDebCred::unreadableInputQuotesTheText() {
     QCOMPARE(m_dialogs->entries.at(0).kind, ScriptedDialogs::Error);
     QVERIFY(!QFile::exists(path()));
     QVERIFY(m_window->isVisible());
+}
+
+void TestDebCred::amountFinerThanAKopeckRefused() {
+    // Three postings of 0,004 would show 0,00 in a statement and 0,01 in the sheet.
+    m_window->newPosting();
+    fill(QStringLiteral("15.03.02"), QStringLiteral("60"), QStringLiteral("51"), QStringLiteral("0,004"));
+    button("BitBtn1")->click();
+    QCOMPARE(m_dialogs->texts(), QStringList{QStringLiteral("Сумма 0,004 указана точнее копейки!\r\n"
+                                                            "Укажите не больше двух знаков после запятой.")});
+    QVERIFY(!QFile::exists(path()));
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(edit("edSum")->text(), QStringLiteral("0,004"));
 }
 
 void TestDebCred::newPostingIsStored() {
