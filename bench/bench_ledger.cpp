@@ -1,11 +1,14 @@
-// Real48 conversion and addition, and journal appends with and without the durability sync.
+// Real48 conversion and addition, journal appends with and without the durability sync, and reading a
+// very large chart of accounts.
 #include "NoDialogs.h"
 #include "ledger/Real48.h"
+#include "ledger/ReferenceLists.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -74,6 +77,28 @@ void BM_AppendRecord(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "synced" : "unsynced");
 }
 BENCHMARK(BM_AppendRecord)->Arg(0)->Arg(1);
+
+// A chart of 500,000 accounts read from its file: as the program saves it (in order), and in the reverse
+// order, as a hand-made or generated file may come.
+void BM_LoadPlanCount500k(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PlanCount.bin"));
+    QStringList lines;
+    for (int i = 0; i < 500000; ++i)
+        lines << QStringLiteral("%1 = Счет номер %1").arg(i + 1);
+    if (state.range(0))
+        std::reverse(lines.begin(), lines.end());
+    tarvel::SavePlanCount(lines, path);
+    QStringList list;
+    for (auto _ : state) {
+        if (!tarvel::LoadPlanCount(list, path))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(list.size());
+    }
+    state.SetItemsProcessed(state.iterations() * 500000);
+    state.SetLabel(state.range(0) ? "reversed" : "in order");
+}
+BENCHMARK(BM_LoadPlanCount500k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

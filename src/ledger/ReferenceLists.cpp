@@ -247,11 +247,12 @@ bool LoadPlanCount(QStringList& list, const QString& path, QString* warning) {
     QStringList lines;
     if (!readLines(path, &lines, warning))
         return false;
-    QStringList ordered;
-    ordered.reserve(lines.size());
-    for (const QString& line : lines)
-        InsertPlanCountLine(ordered, line);
-    list = std::move(ordered);
+    // The order of inserting the lines one by one after their equals is a stable sort; a file saved by
+    // the program is in that order already, which one pass sees.
+    const auto less = [](const QString& a, const QString& b) { return CompareText(a, b) < 0; };
+    if (!std::is_sorted(lines.begin(), lines.end(), less))
+        std::stable_sort(lines.begin(), lines.end(), less);
+    list = std::move(lines);
     return true;
 }
 
