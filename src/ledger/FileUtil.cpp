@@ -152,6 +152,25 @@ QString reasonText(int errorCode) {
         return QStringLiteral("открыто слишком много файлов");
     case ENOLCK:
         return QStringLiteral("файловая система не поддерживает блокировку файлов");
+    case EINVAL:
+        return QStringLiteral("недопустимый аргумент");
+    case ELOOP:
+        return QStringLiteral("слишком много уровней символических ссылок");
+    case EEXIST:
+        return QStringLiteral("файл уже существует");
+    case ENOTEMPTY:
+        return QStringLiteral("папка не пуста");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("нет такого устройства");
+    case EAGAIN:
+        return QStringLiteral("ресурс временно недоступен");
+    case ETIMEDOUT:
+        return QStringLiteral("время ожидания истекло");
+    case ESTALE:
+        return QStringLiteral("устаревший дескриптор сетевого файла");
+    case EOPNOTSUPP:
+        return QStringLiteral("операция не поддерживается");
     default:
         return QString::fromLocal8Bit(std::strerror(errorCode));
     }

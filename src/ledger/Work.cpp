@@ -4,6 +4,9 @@
 #include "FileUtil.h"
 #include "UserDialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -43,6 +46,41 @@ QString mayBeStoredText(const QString& failure, const QString& journalPath) {
 
 } // namespace
 
+namespace {
+
+// What the user can do when the torn end cannot be kept aside: the file to remove or the right missing.
+QString tornHint(const QString& tornPath, int code) {
+    const QString file = QDir::toNativeSeparators(tornPath);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(tornPath).absolutePath());
+    struct stat st {};
+    const bool exists = ::lstat(QFile::encodeName(tornPath).constData(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return QStringLiteral("На месте файла %1 лежит ссылка, папка или особый файл: удалите его.").arg(file);
+    switch (code) {
+    case EACCES:
+    case EPERM:
+        return exists ? QStringLiteral("Нет права записи в файл %1: дайте это право или удалите файл.").arg(file)
+                      : QStringLiteral("Нет права записи в папку %1: дайте это право.").arg(folder);
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Освободите место на диске папки %1.").arg(folder);
+    case EROFS:
+        return QStringLiteral("Папка %1 доступна только для чтения: нужна запись в нее.").arg(folder);
+    default:
+        return QStringLiteral("Если файл %1 мешает, удалите его.").arg(file);
+    }
+}
+
+QString tornNotKeptText(const QString& failure, const QString& journalPath, const QString& tornPath, int code) {
+    return failure +
+           QStringLiteral("\r\nВ конце журнала %1 оборванная запись; пока ее нельзя отложить в %2, проводки "
+                          "не записываются. ")
+               .arg(QDir::toNativeSeparators(journalPath), QDir::toNativeSeparators(tornPath)) +
+           tornHint(tornPath, code);
+}
+
+} // namespace
+
 bool keepTornEnd(int fd, const QString& path, off_t alignedSize, int fragment, QString* error) {
     const QString tornPath = path + QStringLiteral(".torn");
     QByteArray bytes(fragment, Qt::Uninitialized);
@@ -50,13 +88,18 @@ bool keepTornEnd(int fd, const QString& path, off_t alignedSize, int fragment, Q
         setError(error, systemError(QStringLiteral("Не удается прочитать"), path));
         return false;
     }
-    Fd torn(openFile(tornPath, O_WRONLY | O_CREAT, error));
-    if (!torn.valid())
+    QString failure;
+    Fd torn(openFile(tornPath, O_WRONLY | O_CREAT, &failure));
+    if (!torn.valid()) {
+        setError(error, tornNotKeptText(failure, path, tornPath, errno));
         return false;
+    }
     struct stat st {};
     if (::fstat(torn.get(), &st) != 0 || !writeAll(torn.get(), bytes.constData(), bytes.size(), st.st_size) ||
         !syncFile(torn.get()) || !torn.close() || !syncDirectoryOf(tornPath)) {
-        setError(error, systemError(QStringLiteral("Не удается записать"), tornPath));
+        const int code = errno;
+        setError(error,
+                 tornNotKeptText(systemError(QStringLiteral("Не удается записать"), tornPath), path, tornPath, code));
         return false;
     }
     return true;

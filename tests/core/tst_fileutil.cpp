@@ -170,6 +170,8 @@ void TestFileUtil::reasonsInRussian_data() {
     QTest::newRow("EIO") << EIO << "ошибка ввода-вывода";
     QTest::newRow("EFBIG") << EFBIG << "файл слишком велик";
     QTest::newRow("EBUSY") << EBUSY << "файл занят";
+    QTest::newRow("EINVAL") << EINVAL << "недопустимый аргумент";
+    QTest::newRow("ELOOP") << ELOOP << "слишком много уровней символических ссылок";
     // Anything else keeps the system's own text.
     QTest::newRow("EXDEV") << EXDEV << QString::fromLocal8Bit(std::strerror(EXDEV));
 }

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void concurrentAppendsFromManyProcesses_data();
     void concurrentAppendsFromManyProcesses();
     void plantedTornLinkLeavesItsTargetAlone();
+    void tornEndThatCannotBeKeptSaysWhatToDo_data();
+    void tornEndThatCannotBeKeptSaysWhatToDo();
     void journalThatIsNoFileRefused_data();
     void journalThatIsNoFileRefused();
     void hardLinkedNamesExcludeEachOther();
@@ -274,9 +276,42 @@ void TestJournalFile::plantedTornLinkLeavesItsTargetAlone() {
     QVERIFY(QFile::link(victim, m_path + QStringLiteral(".torn")));
     QString error;
     QVERIFY(!AppendRecord(m_path, record({.date = QStringLiteral("02.02.2026")}), m_dialogs, &error));
-    QCOMPARE(error, QStringLiteral("Не удается открыть %1.torn: это символическая ссылка, а не файл").arg(m_path));
+    // Said what blocks the postings and what to do: remove the planted file.
+    QCOMPARE(error, QStringLiteral("Не удается открыть %1.torn: это символическая ссылка, а не файл\r\n"
+                                   "В конце журнала %1 оборванная запись; пока ее нельзя отложить в %1.torn, "
+                                   "проводки не записываются. На месте файла %1.torn лежит ссылка, папка или "
+                                   "особый файл: удалите его.")
+                        .arg(m_path));
     QCOMPARE(testutil::readFile(victim), QByteArray("alias ls='ls'\n"));
     QCOMPARE(testutil::readFile(m_path), planted);
+}
+
+// The torn end cannot be kept aside: the message names the right that is missing or the space wanted.
+void TestJournalFile::tornEndThatCannotBeKeptSaysWhatToDo_data() {
+    QTest::addColumn<int>("operation"); // of the append: the lock, the journal, the read of the end, then .torn
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("no right to the folder") << 7 << EACCES << "Нет права записи в папку %1: дайте это право.";
+    QTest::newRow("no space") << 8 << ENOSPC << "Освободите место на диске папки %1.";
+}
+
+void TestJournalFile::tornEndThatCannotBeKeptSaysWhatToDo() {
+    QFETCH(int, operation);
+    QFETCH(int, errorCode);
+    QFETCH(QString, hint);
+    const QByteArray torn = testutil::recordBytes(record({.date = QStringLiteral("01.02.2026")})) + "tail";
+    testutil::writeFile(m_path, torn);
+    QString error;
+    tarvel::fileutil::failOperationAt(operation, errorCode);
+    const bool appended = AppendRecord(m_path, record({.date = QStringLiteral("02.02.2026")}), m_dialogs, &error);
+    tarvel::fileutil::failOperationAt(0, 0);
+    QVERIFY(!appended);
+    QVERIFY2(error.endsWith(QStringLiteral("\r\nВ конце журнала %1 оборванная запись; пока ее нельзя отложить в "
+                                           "%1.torn, проводки не записываются. ")
+                                .arg(m_path) +
+                            hint.arg(m_dir->path())),
+             qPrintable(QString(error).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
+    QCOMPARE(testutil::readFile(m_path), torn);
 }
 
 void TestJournalFile::journalThatIsNoFileRefused_data() {
