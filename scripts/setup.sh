@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev 
           fonts-dejavu-core qt6-translations-l10n
           poppler-utils clang-format
           qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
-          desktop-file-utils appstream)
+          desktop-file-utils appstream
+          dpkg-dev file lintian)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
