@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include "ledger/FileUtil.h"
+#include "ledger/PostingRules.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Work.h"
 
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
@@ -151,6 +153,24 @@ int checkCommand(const QStringList& words) {
         lengthCheck(pos, "Comment", r->Comment.length, r->Comment.capacity);
         lengthCheck(pos, "ID", r->ID.length, r->ID.capacity);
         lengthCheck(pos, "User", r->User.length, r->User.capacity);
+        // What the windows and post refuse to store, written into the file by other hands; a field whose
+        // length is wrong is told as such above.
+        const auto controlCheck = [&](const char* field, const auto& text) {
+            if (text.length > text.capacity)
+                return;
+            const QString t = text.text();
+            if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+                problems.add(QStringLiteral("запись %1: поле %2 содержит управляющие знаки: %3")
+                                 .arg(pos)
+                                 .arg(QLatin1String(field), tsvEscape(t)));
+        };
+        controlCheck("NumDoc", r->NumDoc);
+        controlCheck("Comment", r->Comment);
+        controlCheck("User", r->User);
+        if (const long double sum = r->sum().toLongDouble(); std::fabs(sum) > kLargestExactAmount)
+            problems.add(QStringLiteral("запись %1: сумма %2 больше %3, журнал не хранит ее до копейки")
+                             .arg(pos)
+                             .arg(plainAmount(sum), plainAmount(kLargestExactAmount)));
         if (!dateInRange(r->Data))
             problems.add(QStringLiteral("запись %1: Data (%2) не является датой 1900-9999 годов")
                              .arg(pos)

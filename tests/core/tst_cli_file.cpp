@@ -78,19 +78,25 @@ void TestCliFile::checkFindsEveryProblem() {
     farDate.Data = -1000;
     const TJournalRecord dup1 = record({.date = QStringLiteral("01.01.2026"), .id = QStringLiteral("{D}")});
     const TJournalRecord dup2 = record({.date = QStringLiteral("02.01.2026"), .id = QStringLiteral("{D}")});
+    const TJournalRecord escape = record({.date = QStringLiteral("03.01.2026"), .numDoc = QStringLiteral("1\x1b[2J")});
+    const TJournalRecord huge = record({.date = QStringLiteral("03.01.2026"), .sum = -1e12});
     QByteArray bytes;
-    for (const TJournalRecord& r : {longText, badDate, farDate, dup1, dup2})
+    for (const TJournalRecord& r : {longText, badDate, farDate, dup1, dup2, escape, huge})
         bytes += testutil::recordBytes(r);
     testutil::writeFile(path, bytes + QByteArray(10, 'x'));
     const Run r = cli({QStringLiteral("check"), path});
     QCOMPARE(r.code, 1);
+    QVERIFY(!r.out.contains(QChar(0x1b)));
     const QStringList lines = r.out.trimmed().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.size(), 7);
     QVERIFY(lines[0].startsWith(QStringLiteral("запись 1: длина поля Comment")));
     QVERIFY(lines[1].startsWith(QStringLiteral("запись 2: Data")));
     QVERIFY(lines[2].startsWith(QStringLiteral("запись 3: Data")));
     QVERIFY(lines[3].startsWith(QStringLiteral("запись 5: ID {D}")));
-    QVERIFY(lines[4].contains(QStringLiteral("10 байт")));
+    QCOMPARE(lines[4], QStringLiteral("запись 6: поле NumDoc содержит управляющие знаки: 1\\x1b[2J"));
+    QCOMPARE(lines[5], QStringLiteral("запись 7: сумма -1000000000000.00 больше 8589934591.99, журнал не хранит ее "
+                                      "до копейки"));
+    QVERIFY(lines[6].contains(QStringLiteral("10 байт")));
 }
 
 void TestCliFile::checkComparesIdentifiersExactly() {

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void amountsRefused_data();
     void amountsRefused();
     void journalTables();
+    void reportTextsMadeHarmless();
     void bareReportHeaders_data();
     void bareReportHeaders();
     void closeDocumentRules_data();
@@ -327,6 +328,23 @@ void TestCliOptions::journalTables() {
     QCOMPARE(rows.at(2).section(';', 9, 9), QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\""));
     QCOMPARE(rows.at(3).section(';', 7, 7), QStringLiteral("-30.00"));
     QCOMPARE(rows.at(3).section(';', 9, 9), QStringLiteral("a\\x1b[2Jb"));
+}
+
+void TestCliOptions::reportTextsMadeHarmless() {
+    const QStringList args = QStringList{"report", "statement", "51"} + periods();
+    const Run tsv = cli(args);
+    QCOMPARE(tsv.code, 0);
+    QVERIFY(!tsv.out.contains(QChar(0x1b)));
+    QVERIFY(tsv.out.contains(QStringLiteral("a\\x1b[2Jb")));
+    QVERIFY(tsv.out.contains(QStringLiteral("\t=HYPERLINK(\"http://x\")\t")));
+    const Run csv = cli(args + QStringList{"--format", "csv"});
+    QCOMPARE(csv.code, 0);
+    QVERIFY(!csv.out.contains(QChar(0x1b)));
+    QVERIFY(csv.out.contains(QStringLiteral(",a\\x1b[2Jb,")));
+    QVERIFY2(csv.out.contains(QStringLiteral(",\"'=HYPERLINK(\"\"http://x\"\")\",")), qPrintable(csv.out));
+    QVERIFY(!csv.out.contains(QStringLiteral(",=HYPERLINK")));
+    // Amounts, negative ones included, stay numbers.
+    QVERIFY(!csv.out.contains(QStringLiteral("'-")));
 }
 
 void TestCliOptions::bareReportHeaders_data() {
