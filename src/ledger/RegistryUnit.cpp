@@ -48,26 +48,22 @@ bool IniSettingsStore::openForRead(const QString& key) {
         return false;
     m_settings = std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
     m_settings->beginGroup(key);
-    if (m_settings->status() == QSettings::FormatError) {
-        m_settings.reset();
-        // Written over by the defaults it would be lost: the user may want what it held.
-        const QString aside = m_fileName + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (fileutil::renameFile(m_fileName, aside))
-            m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается.\r\nОн сохранен как %2, "
-                                      "настройки установлены заново.")
-                           .arg(m_fileName, aside);
-        else
-            m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается, отложить его не удалось (%2).\r\n"
-                                      "Настройки установлены заново.")
-                           .arg(m_fileName, fileutil::errnoText());
-        return false;
-    }
-    if (m_settings->status() != QSettings::NoError || m_settings->childKeys().isEmpty()) {
-        m_settings.reset();
-        return false;
-    }
-    return true;
+    if (m_settings->status() == QSettings::NoError && !m_settings->childKeys().isEmpty())
+        return true;
+    m_settings.reset();
+    // A file that yields no settings (unparsable, random bytes, empty, without the program's group) is
+    // no first run: written over by the defaults it would be lost, and the user may want what it held.
+    const QString aside = m_fileName + QStringLiteral(".damaged");
+    QFile::remove(aside);
+    if (fileutil::renameFile(m_fileName, aside))
+        m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается.\r\nОн сохранен как %2, "
+                                  "настройки установлены заново.")
+                       .arg(m_fileName, aside);
+    else
+        m_notice = QStringLiteral("Файл настроек %1 поврежден и не читается, отложить его не удалось (%2).\r\n"
+                                  "Настройки установлены заново.")
+                       .arg(m_fileName, fileutil::errnoText());
+    return false;
 }
 
 QString IniSettingsStore::takeNotice() {

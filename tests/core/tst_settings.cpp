@@ -48,6 +48,7 @@ private Q_SLOTS:
     void percentDecode_data();
     void percentDecode();
     void settingsFileIsPrivate();
+    void damagedFileKeptAside_data();
     void damagedFileKeptAside();
     void initialPasswordFoundOnALaterStart();
 
@@ -237,9 +238,23 @@ void TestSettings::settingsFileIsPrivate() {
     QCOMPARE(int(st.st_mode & 07777), 0600);
 }
 
+void TestSettings::damagedFileKeptAside_data() {
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::newRow("unparsable") << QByteArray("[Software\nParam1 without a value\n\xFF\xFE");
+    QByteArray random(4096, Qt::Uninitialized);
+    quint32 seed = 7;
+    for (char& c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    QTest::newRow("random bytes") << random;
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("without the program's group") << QByteArray("[Other]\nParam1=1\n");
+}
+
 void TestSettings::damagedFileKeptAside() {
+    QFETCH(QByteArray, damaged);
     QVERIFY(QDir().mkpath(QFileInfo(m_file).absolutePath()));
-    const QByteArray damaged("[Software\nParam1 without a value\n\xFF\xFE");
     testutil::writeFile(m_file, damaged);
     IniSettingsStore store(m_file);
     const ReadParamsOutcome r = ReadParams(store, kToday, initial);
