@@ -32,6 +32,7 @@ private Q_SLOTS:
     void badLines_data();
     void badLines();
     void refusesAJournalWithRecords();
+    void createReadsTheFilesFirst();
     void initTrainingFromTheCommandLine();
 };
 
@@ -454,6 +455,44 @@ void TestTraining::refusesAJournalWithRecords() {
     QCOMPARE(testutil::readFile(data + kJournalFileName), journal);
     QCOMPARE(testutil::readFile(data + kPlanCountFileName), testutil::listBytes({QStringLiteral("7 = Свой")}));
     QVERIFY(!QFileInfo::exists(data + kAnalitPlanFileName));
+}
+
+void TestTraining::createReadsTheFilesFirst() {
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("База/"));
+    ScriptedDialogs dialogs;
+    // No files, or a damaged one: nothing is made.
+    QTemporaryDir source;
+    testutil::writeFile(source.filePath(kTrainingPlanCountFile), "51 = Банк\n");
+    for (const QString& from : {QString(), source.path()}) {
+        try {
+            CreateTrainingDatabase(from, data, kJournalFileName, QDate(2027, 1, 2), dialogs);
+            QFAIL("a database was made");
+        } catch (const Error& e) {
+            QVERIFY2(e.text().contains(from.isEmpty() ? QStringLiteral("Не найдены файлы учебной базы")
+                                                      : QStringLiteral("AnalitPlan.txt")),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(!QFileInfo::exists(data));
+    }
+
+    const TrainingMade made =
+        CreateTrainingDatabase(QStringLiteral(TARVEL_TRAINING_DIR), data, kJournalFileName, QDate(2027, 1, 2), dialogs);
+    QCOMPARE(made.start, QDate(2026, 10, 1));
+    QCOMPARE(made.end, QDate(2026, 12, 31));
+    QCOMPARE(qsizetype(made.postings), testutil::readJournal(data + kJournalFileName).size());
+    QVERIFY(QFileInfo(data + QStringLiteral("Closed")).isDir());
+    QCOMPARE(TrainingMadeText(data, made),
+             QStringLiteral("Учебная база создана в каталоге %1: %2 проводок с 01.10.26 по 31.12.26.\r\n\r\n"
+                            "Чтобы изменять и удалять ее проводки, войдите под именем «Бухгалтер».")
+                 .arg(data)
+                 .arg(made.postings));
+    // A second time the folder holds a database: refused, the journal as it was.
+    const QByteArray journal = testutil::readFile(data + kJournalFileName);
+    QVERIFY_THROWS_EXCEPTION(Error, CreateTrainingDatabase(QStringLiteral(TARVEL_TRAINING_DIR), data, kJournalFileName,
+                                                           QDate(2027, 1, 2), dialogs));
+    QCOMPARE(testutil::readFile(data + kJournalFileName), journal);
+    QVERIFY(dialogs.entries.isEmpty());
 }
 
 void TestTraining::initTrainingFromTheCommandLine() {
