@@ -179,13 +179,14 @@ std::optional<int> readCommandLine(const CommandSpec& command, const QStringList
             out(helpText(command));
             return Ok;
         }
-        if (const OptionSpec* o = isOptionWord(w) ? command.option(w.mid(2)) : nullptr)
-            i += o->values;
+        const qsizetype eq = w.indexOf(QLatin1Char('='));
+        if (const OptionSpec* o = isOptionWord(w) ? command.option(w.mid(2, eq < 0 ? -1 : eq - 2)) : nullptr)
+            i += eq < 0 ? o->values : std::max(0, o->values - 1);
     }
     bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& w = words.at(i);
-        if (optionsEnded || !(isOptionWord(w) || w == QLatin1String("--") || w == QLatin1String("-h"))) {
+        if (optionsEnded || !(isOptionWord(w) || w == QLatin1String("--"))) {
             options->args << w;
             continue;
         }
