@@ -42,6 +42,35 @@ private slots:
         QCOMPARE(seen, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
     }
 
+    void yesNoBoxButtons_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Да") << QStringLiteral("Да") << true;
+        QTest::newRow("Нет") << QStringLiteral("Нет") << false;
+    }
+    void yesNoBoxButtons() {
+        QFETCH(QString, answer);
+        QFETCH(bool, yes);
+        MessageBoxDialogs dialogs;
+        QStringList seen;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = texts(box->buttons());
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == answer)
+                    b->click();
+            }
+        });
+        QCOMPARE(dialogs.askYesNo(QStringLiteral("Создать учебную базу?")), yes);
+        QCOMPARE(text, QStringLiteral("Создать учебную базу?"));
+        seen.sort();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+    }
+
     void editContextMenu() {
         QLineEdit edit(QStringLiteral("51"));
         std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
