@@ -121,8 +121,10 @@ QString helpText(const CommandSpec& command) {
         QString help = o.help;
         if (o.need == OptionSpec::Required)
             help += QStringLiteral(" (обязателен)");
-        else if (o.need == OptionSpec::FromSettings || o.need == OptionSpec::SettingsIfStored)
+        else if (o.need == OptionSpec::FromSettings)
             help += QStringLiteral(" (без него - из настроек)");
+        else if (o.need == OptionSpec::SettingsIfStored)
+            help += QStringLiteral(" (без него - из настроек, без настроек - не проверяется)");
         text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(26), help);
     }
     if (!command.details.isEmpty())
