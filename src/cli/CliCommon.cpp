@@ -295,10 +295,10 @@ int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart,
     });
 }
 
-int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd,
-                    LoadMode mode) {
+int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode,
+                    const std::function<void(const JournalRecordsAt&)>& whileLocked) {
     return loadData(dir, [&](const QString& path, UserDialogs& dialogs, QString* error) {
-        return LoadJournalFigures(figures, path, workStart, workEnd, mode, dialogs, error);
+        return LoadJournalFigures(figures, path, workStart, workEnd, mode, dialogs, error, whileLocked);
     });
 }
 

@@ -106,7 +106,8 @@ private:
 // read); a journal that cannot be converted throws as LoadJournal does.
 int loadDataJournal(TJournalList& list, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode);
 // The same with the records' figures only.
-int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd,
-                    LoadMode mode);
+// With whileLocked: see LoadJournalFigures.
+int loadDataFigures(TJournalFigures& figures, const QString& dir, TDateTime workStart, TDateTime workEnd, LoadMode mode,
+                    const std::function<void(const JournalRecordsAt&)>& whileLocked = {});
 
 } // namespace tarvel::cli

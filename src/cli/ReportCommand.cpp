@@ -113,54 +113,71 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         session.ReportStart = reportStart;
         session.ReportEnd = reportEnd;
         TJournalList& list = session.JournalList;
-        // The sheet as text reads nothing of the postings but their figures, so it loads those alone.
-        TJournalFigures figures;
-        const bool figuresOnly = kind == QLatin1String("sheet") && !pdf;
-        if ((figuresOnly ? loadDataFigures(figures, dir, workStart, workEnd, LoadMode::Live)
-                         : loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live)) != Ok)
-            return Refused;
         QStringList& planCount = session.PlanCountList;
         QStringList& analitPlan = session.AnalitPlanList;
-        loadReferenceLists(dir, &planCount, &analitPlan);
         const auto printed = [&] {
             // Only tarvel-cli-pdf draws; tarvel-cli hands it these commands before it gets here.
             return draw ? draw(session, {kind, words, mode, flags}, pdfOptions)
                         : refuse(QStringLiteral("PDF пишет tarvel-cli-pdf"));
         };
+        const bool sourceIsAccount = mode == 1 || mode == 2;
+        const bool destIsAccount = mode == 1 || mode == 3;
+        // The dialog's checks of the report, in their order; empty when it may be built.
+        const auto check = [&] {
+            if (kind == QLatin1String("statement") || kind == QLatin1String("turnover"))
+                return CheckAccountReport(planCount, words.at(0), flags);
+            if (kind == QLatin1String("card"))
+                return CheckCounterpartyCard(analitPlan, words.at(0), flags);
+            if (kind == QLatin1String("corr"))
+                return CheckCorrespondenceReport(planCount, analitPlan, sourceIsAccount, words.at(1), destIsAccount,
+                                                 words.at(2), flags);
+            return QString();
+        };
 
-        if (kind == QLatin1String("sheet")) {
-            if (pdf)
-                return printed();
-            result = BuildTurnoverBalanceSheet(figures, reportStart, reportEnd, planCount);
-        } else if (kind == QLatin1String("statement") || kind == QLatin1String("turnover")) {
-            const QString message = CheckAccountReport(planCount, words.at(0), flags);
-            if (!message.isEmpty())
-                return refuse(message);
-            if (pdf)
-                return printed();
-            const int account = ReadReportNumber(words.at(0));
-            result = kind == QLatin1String("statement")
-                         ? BuildAccountStatement(list, reportStart, reportEnd, planCount, account, flags)
-                         : BuildTurnoverByAccount(list, reportStart, reportEnd, planCount, account, flags);
-        } else if (kind == QLatin1String("card")) {
-            const QString message = CheckCounterpartyCard(analitPlan, words.at(0), flags);
-            if (!message.isEmpty())
-                return refuse(message);
-            if (pdf)
-                return printed();
-            result = BuildCounterpartyCard(list, reportStart, reportEnd, analitPlan, words.at(0), flags);
-        } else {
-            const bool sourceIsAccount = mode == 1 || mode == 2;
-            const bool destIsAccount = mode == 1 || mode == 3;
-            const QString message = CheckCorrespondenceReport(planCount, analitPlan, sourceIsAccount, words.at(1),
-                                                              destIsAccount, words.at(2), flags);
-            if (!message.isEmpty())
-                return refuse(message);
-            if (pdf)
-                return printed();
-            result = BuildCorrespondenceReport(list, reportStart, reportEnd, planCount, analitPlan, mode, words.at(1),
-                                               words.at(2), flags);
+        if (pdf) {
+            if (loadDataJournal(list, dir, workStart, workEnd, LoadMode::Live) != Ok)
+                return Refused;
+            loadReferenceLists(dir, &planCount, &analitPlan);
+            const QString message = check();
+            return message.isEmpty() ? printed() : refuse(message);
         }
+
+        // As text every report reads only the postings' figures; the listings read the texts of the rows
+        // they print back from the file, under the lock of the same reading.
+        TJournalFigures figures;
+        QString message;
+        bool built = false;
+        const auto build = [&](const JournalRecordsAt& records) {
+            loadReferenceLists(dir, &planCount, &analitPlan);
+            built = true;
+            message = check();
+            if (!message.isEmpty())
+                return;
+            if (kind == QLatin1String("sheet")) {
+                result = BuildTurnoverBalanceSheet(figures, reportStart, reportEnd, planCount);
+            } else if (kind == QLatin1String("statement")) {
+                result = BuildAccountStatement(figures, records, reportStart, reportEnd, planCount,
+                                               ReadReportNumber(words.at(0)), flags);
+            } else if (kind == QLatin1String("turnover")) {
+                result = BuildTurnoverByAccount(figures, reportStart, reportEnd, planCount,
+                                                ReadReportNumber(words.at(0)), flags);
+            } else if (kind == QLatin1String("card")) {
+                result =
+                    BuildCounterpartyCard(figures, records, reportStart, reportEnd, analitPlan, words.at(0), flags);
+            } else {
+                result = BuildCorrespondenceReport(figures, records, reportStart, reportEnd, planCount, analitPlan,
+                                                   mode, words.at(1), words.at(2), flags);
+            }
+        };
+        // The sheet and the turnover print no posting: they are built after the reading.
+        const bool readsRows = kind != QLatin1String("sheet") && kind != QLatin1String("turnover");
+        if (loadDataFigures(figures, dir, workStart, workEnd, LoadMode::Live,
+                            readsRows ? std::function<void(const JournalRecordsAt&)>(build) : nullptr) != Ok)
+            return Refused;
+        if (!built) // no journal, or no rows to read back
+            build(JournalRecordsAt(-1, dir + kJournalFileName, figures));
+        if (!message.isEmpty())
+            return refuse(message);
     } catch (const Error& e) {
         return refuse(e.text());
     }

@@ -53,14 +53,15 @@ template <class Record> class OpeningRecords {
 public:
     explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
 
-    // A whole record, or (for figures) figures already taken from one.
-    template <class R> void add(const R& r) {
+    // A whole record, or (for figures) figures already taken from one; place: its index in the file.
+    template <class R> void add(const R& r, std::uint32_t place = 0) {
         const std::uint64_t key = groupKey(r);
         for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
             if (s.index == kEmpty) {
                 s = {key, std::uint32_t(m_records.size()), r.sum()};
                 m_records.push_back(opening(r));
+                m_places.push_back(place);
                 if (m_records.size() * 4 > m_slots.size() * 3)
                     resize(m_slots.size() * 2);
                 return;
@@ -79,6 +80,8 @@ public:
                 m_records[s.index].setSum(s.sum);
         return m_records;
     }
+    // The place in the file of each record's first posting, in the same order.
+    const HugeVector<std::uint32_t>& places() const { return m_places; }
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
@@ -120,6 +123,7 @@ private:
 
     TDateTime m_date;
     HugeVector<Record> m_records;
+    HugeVector<std::uint32_t> m_places;
     HugeVector<Slot> m_slots;
     size_t m_mask = 0;
     int m_shift = 0;
@@ -200,22 +204,27 @@ bool placeRecords(int fd, TJournalList& list, const HugeVector<std::uint32_t>& p
     return !*changed;
 }
 
-// The working period's records read in one piece, only their figures kept.
+// The working period's records read in one piece, only their figures (and, when asked, their places)
+// kept.
 template <class Take, class Opening>
 bool readFiguresPlainly(int fd, qint64 records, const Take& take, Opening&& opening, HugeVector<double>& dates,
-                        HugeVector<TPostingFigures>& figures) {
+                        HugeVector<TPostingFigures>& figures, HugeVector<std::uint32_t>* places) {
     const size_t expected = expectedRecords(records);
     dates.reserve(expected);
     figures.reserve(expected);
+    if (places)
+        places->reserve(expected);
     RecordReader reader(fd);
     while (const TJournalRecord* r = reader.next()) {
         switch (take(*r)) {
         case Taken::Opening:
-            opening(*r);
+            opening(*r, std::uint32_t(reader.index()));
             break;
         case Taken::Period:
             dates.push_back(r->Data);
             figures.emplace_back().take(*r);
+            if (places)
+                places->push_back(std::uint32_t(reader.index()));
             break;
         case Taken::No:
             break;
@@ -226,30 +235,38 @@ bool readFiguresPlainly(int fd, qint64 records, const Take& take, Opening&& open
 
 // The working period's records read once, only their figures kept: in one piece, or a large file in
 // parts at once.
-bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode) {
+bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime workEnd, LoadMode mode, bool withPlaces) {
     HugeVector<double> dates;
     HugeVector<TPostingFigures> figures;
+    HugeVector<std::uint32_t> places;
+    HugeVector<std::uint32_t>* const placed = withPlaces ? &places : nullptr;
     {
         const TDateTime openingDate = workStart - 1;
         OpeningRecords<TPostingFigures> openings(openingDate);
-        const auto opening = [&](const auto& r) { openings.add(r); };
+        const auto opening = [&](const auto& r, std::uint32_t place) { openings.add(r, place); };
         const auto take = [&](const TJournalRecord& r) { return taken(r, workStart, workEnd, mode); };
         const qint64 records = wholeRecords(fd);
         const qint64 parts = expectedRecords(records) == size_t(records) ? loadParts(records) : 1;
         // The file cannot change under the read lock, so its parts can be read at once.
-        const bool read = parts < 2 ? readFiguresPlainly(fd, records, take, opening, dates, figures)
-                                    : readFiguresInParts(fd, records, parts, take, opening, dates, figures);
+        const bool read = parts < 2 ? readFiguresPlainly(fd, records, take, opening, dates, figures, placed)
+                                    : readFiguresInParts(fd, records, parts, take, opening, dates, figures, placed);
         if (!read)
             return false;
-        for (const TPostingFigures& f : openings.finish()) {
+        const HugeVector<TPostingFigures>& opened = openings.finish();
+        for (size_t i = 0; i < opened.size(); ++i) {
             dates.push_back(openingDate);
-            figures.push_back(f);
+            figures.push_back(opened[i]);
+            if (withPlaces)
+                places.push_back(openings.places()[i]);
         }
     }
     // Gathered into their sorted places, so that a report walks them straight forward.
     const HugeVector<std::uint32_t> order = JournalOrder(dates);
     HugeVector<TPostingFigures> sorted;
     sorted.reserve(order.size());
+    HugeVector<std::uint32_t> sortedPlaces;
+    if (withPlaces)
+        sortedPlaces.reserve(order.size());
     // Prefetched a little ahead: the postings of late documents lie far from their neighbours.
     constexpr size_t kAhead = 16;
     for (size_t k = 0; k < order.size(); ++k) {
@@ -257,7 +274,10 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
             prefetch(&figures[order[k + kAhead]]);
         sorted.push_back(figures[order[k]]);
     }
-    out.assign(std::move(dates), std::move(sorted));
+    if (withPlaces)
+        for (const std::uint32_t from : order)
+            sortedPlaces.push_back(places[from]);
+    out.assign(std::move(dates), std::move(sorted), std::move(sortedPlaces));
     return true;
 }
 
@@ -326,10 +346,55 @@ LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime
     return readLocked(journalPath, dialogs, error, read, [&] { FreeJournalList(list); });
 }
 
+std::vector<TJournalRecord> JournalRecordsAt::read(const std::vector<int>& postings) const {
+    // Records up to kGap apart are read in one piece, up to kPiece records at a time.
+    constexpr std::uint32_t kGap = 16;
+    constexpr size_t kPiece = 4096;
+    std::vector<TJournalRecord> out(postings.size());
+    std::vector<TJournalRecord> piece;
+    const auto changed = [&] {
+        return Error(QStringLiteral("Не удается прочитать %1: файл изменился во время чтения").arg(m_path));
+    };
+    for (size_t k = 0; k < postings.size();) {
+        const std::uint32_t first = m_figures.place(postings[k]);
+        std::uint32_t last = first;
+        size_t end = k + 1;
+        while (end < postings.size()) {
+            const std::uint32_t next = m_figures.place(postings[end]);
+            if (next < last || next - last > kGap || next - first >= kPiece)
+                break;
+            last = next;
+            ++end;
+        }
+        piece.resize(size_t(last - first) + 1);
+        if (!fileutil::readAll(m_fd, piece.data(), piece.size() * sizeof(TJournalRecord),
+                               off_t(first) * off_t(sizeof(TJournalRecord))))
+            throw Error(systemError(QStringLiteral("Не удается прочитать"), m_path));
+        for (; k < end; ++k) {
+            const int i = postings[k];
+            TJournalRecord& r = out[k];
+            r = piece[m_figures.place(i) - first];
+            const TPostingFigures& f = m_figures.figures(i);
+            if (std::memcmp(&r.Debet, &f.Debet, 8) != 0 || r.IfDel != f.IfDel)
+                throw changed();
+            r.Data = m_figures.date(i);
+            std::memcpy(r.SumBytes, f.SumBytes, sizeof r.SumBytes);
+        }
+    }
+    return out;
+}
+
 LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
-                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error) {
+                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error,
+                              const std::function<void(const JournalRecordsAt&)>& whileLocked) {
     const HugePageReuse reuse;
-    const auto read = [&](int fd, bool*) { return readFigures(fd, figures, workStart, workEnd, mode); };
+    const auto read = [&](int fd, bool*) {
+        if (!readFigures(fd, figures, workStart, workEnd, mode, bool(whileLocked)))
+            return false;
+        if (whileLocked)
+            whileLocked(JournalRecordsAt(fd, journalPath, figures));
+        return true;
+    };
     return readLocked(journalPath, dialogs, error, read, [&] { figures.clear(); });
 }
 

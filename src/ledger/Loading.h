@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 class TJournalFigures;
 class UserDialogs;
 
@@ -29,10 +32,32 @@ enum class LoadResult {
 LoadResult LoadJournal(TJournalList& list, const QString& journalPath, TDateTime workStart, TDateTime workEnd,
                        LoadMode mode, UserDialogs& dialogs, QString* error = nullptr);
 
+// Whole records read back from the journal by the places a figures load found them at, while that load
+// still holds the journal's read lock; see LoadJournalFigures.
+class JournalRecordsAt {
+public:
+    JournalRecordsAt(int fd, const QString& path, const TJournalFigures& figures)
+        : m_fd(fd), m_path(path), m_figures(figures) {}
+
+    // The records of these postings (indices into the figures), each as LoadJournal would hold it: the
+    // record at its place with the posting's date and amount (an opening record's are its own, its
+    // texts its first posting's). Reads neighbours at once. Throws Error when the file cannot be read or
+    // holds another record there.
+    std::vector<TJournalRecord> read(const std::vector<int>& postings) const;
+
+private:
+    int m_fd;
+    const QString& m_path;
+    const TJournalFigures& m_figures;
+};
+
 // The same load keeping only each record's figures (no texts), in the same order: for a report that
-// reads nothing else. The file is read once.
+// reads nothing else. The file is read once. With `whileLocked`, the figures carry their places and it
+// is called before the lock is let go, to read back the records it needs; what it throws ends the load
+// as a failed one would, and is thrown on.
 LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
-                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error = nullptr);
+                              TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error = nullptr,
+                              const std::function<void(const JournalRecordsAt&)>& whileLocked = {});
 
 // Orders the list by Data with the program's own quicksort: the order of records with equal dates is
 // part of what the journal and the reports show, so it must not be replaced by a library sort.

@@ -6,8 +6,11 @@
 
 namespace tarvel {
 
-ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
-                                   const QStringList& planCount, int account, SideFlags flags) {
+namespace {
+
+template <class Journal>
+ReportResult accountStatement(const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
+                              const QStringList& planCount, int account, SideFlags flags) {
     using namespace report;
     const QString number = QString::number(account);
     ReportResult result;
@@ -15,8 +18,22 @@ ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime report
     result.caption = QStringLiteral("Ведомость операций по счету ") + number + SideSuffix(flags);
     result.comment = quoted(CaptionDescription(planCount, number));
     buildListing(result.table, journal, reportStart, reportEnd, ListingBalance::Running,
-                 [&](const TJournalRecord& r) { return flaggedEntry(r.Debet == account, r.Credit == account, flags); });
+                 [&](const auto& r) { return flaggedEntry(r.Debet == account, r.Credit == account, flags); });
     return result;
+}
+
+} // namespace
+
+ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                   const QStringList& planCount, int account, SideFlags flags) {
+    return accountStatement(journal, reportStart, reportEnd, planCount, account, flags);
+}
+
+ReportResult BuildAccountStatement(const TJournalFigures& journal, const JournalRecordsAt& records,
+                                   TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
+                                   int account, SideFlags flags) {
+    return accountStatement(report::FiguresJournal{journal, &records}, reportStart, reportEnd, planCount, account,
+                            flags);
 }
 
 } // namespace tarvel

@@ -12,8 +12,8 @@ namespace {
 // listed always asks src's fields and the flags. Mode 1 turns over both sides of a listed posting
 // whatever the flags, and in every mode the amount columns show each side the posting stands on.
 // One instance per mode, so that the walk does not ask for the mode at every record.
-template <int Mode>
-report::ListingEntry correspondenceEntry(const TJournalRecord& r, int src, int dst, SideFlags flags) {
+template <int Mode, class Posting>
+report::ListingEntry correspondenceEntry(const Posting& r, int src, int dst, SideFlags flags) {
     constexpr bool srcIsAccount = Mode == 1 || Mode == 2;
     constexpr bool dstIsAccount = Mode == 1 || Mode == 3;
     const bool srcDebit = srcIsAccount ? r.Debet == src : r.AnalitDebet == src;
@@ -33,11 +33,10 @@ report::ListingEntry correspondenceEntry(const TJournalRecord& r, int src, int d
     return e;
 }
 
-} // namespace
-
-ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
-                                       const QStringList& planCount, const QStringList& analitPlan, int mode,
-                                       const QString& sourceText, const QString& destText, SideFlags flags) {
+template <class Journal>
+ReportResult correspondenceReport(const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
+                                  const QStringList& planCount, const QStringList& analitPlan, int mode,
+                                  const QString& sourceText, const QString& destText, SideFlags flags) {
     using namespace report;
     const int src = ReadReportNumber(sourceText);
     const int dst = ReadReportNumber(destText);
@@ -60,22 +59,39 @@ ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime re
     };
     switch (mode) {
     case 1:
-        build([=](const TJournalRecord& r) { return correspondenceEntry<1>(r, src, dst, flags); });
+        build([=](const auto& r) { return correspondenceEntry<1>(r, src, dst, flags); });
         break;
     case 2:
-        build([=](const TJournalRecord& r) { return correspondenceEntry<2>(r, src, dst, flags); });
+        build([=](const auto& r) { return correspondenceEntry<2>(r, src, dst, flags); });
         break;
     case 3:
-        build([=](const TJournalRecord& r) { return correspondenceEntry<3>(r, src, dst, flags); });
+        build([=](const auto& r) { return correspondenceEntry<3>(r, src, dst, flags); });
         break;
     case 4:
-        build([=](const TJournalRecord& r) { return correspondenceEntry<4>(r, src, dst, flags); });
+        build([=](const auto& r) { return correspondenceEntry<4>(r, src, dst, flags); });
         break;
     default:
-        build([](const TJournalRecord&) { return report::ListingEntry{}; });
+        build([](const auto&) { return report::ListingEntry{}; });
         break;
     }
     return result;
+}
+
+} // namespace
+
+ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                       const QStringList& planCount, const QStringList& analitPlan, int mode,
+                                       const QString& sourceText, const QString& destText, SideFlags flags) {
+    return correspondenceReport(journal, reportStart, reportEnd, planCount, analitPlan, mode, sourceText, destText,
+                                flags);
+}
+
+ReportResult BuildCorrespondenceReport(const TJournalFigures& journal, const JournalRecordsAt& records,
+                                       TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
+                                       const QStringList& analitPlan, int mode, const QString& sourceText,
+                                       const QString& destText, SideFlags flags) {
+    return correspondenceReport(report::FiguresJournal{journal, &records}, reportStart, reportEnd, planCount,
+                                analitPlan, mode, sourceText, destText, flags);
 }
 
 } // namespace tarvel

@@ -8,9 +8,14 @@
 
 #include "ledger/JournalList.h"
 #include "ledger/JournalRecord.h"
+#include "ledger/Loading.h"
 #include "ledger/Real48.h"
+#include "ledger/fast/JournalFigures.h"
 
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace tarvel::report {
 
@@ -68,21 +73,79 @@ enum class ListingBalance {
     OpeningPlusChange,
 };
 
+// The journals a report walks: the loaded list, whose records carry their texts, or the figures, with
+// the file to read back the texts of the rows a listing prints. walkJournal gives visit(date, figures
+// or record, where it came from) for every posting in the journal's order.
+struct FiguresJournal {
+    const TJournalFigures& figures;
+    const JournalRecordsAt* records = nullptr; // for a listing's rows
+};
+
+template <class Visit> void walkJournal(const TJournalList& list, Visit&& visit) {
+    forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r, &r); });
+}
+
+template <class Visit> void walkJournal(const FiguresJournal& journal, Visit&& visit) {
+    const TJournalFigures& f = journal.figures;
+    for (int i = 0, n = f.count(); i < n; ++i)
+        visit(f.date(i), f.figures(i), i);
+}
+
+// Columns 0-3 and 7-10 of the listing's rows: at once from a loaded record, or, for the figures, once
+// the walk is done from the records read back from the file, neighbours at once.
+class ListedTexts {
+public:
+    explicit ListedTexts(const TJournalList&) {}
+    void add(TextTable& table, const TJournalRecord* r) { fillPostingColumns(table.rows.last(), *r); }
+    void finish(TextTable&) {}
+};
+
+class FiguresListedTexts {
+public:
+    explicit FiguresListedTexts(const FiguresJournal& journal) : m_records(journal.records) {}
+    void add(TextTable& table, int posting) {
+        m_rows.push_back(int(table.rows.size()) - 1);
+        m_postings.push_back(posting);
+    }
+    void finish(TextTable& table) {
+        constexpr size_t kBatch = 1 << 16;
+        for (size_t from = 0; from < m_postings.size(); from += kBatch) {
+            const size_t to = std::min(m_postings.size(), from + kBatch);
+            const std::vector<TJournalRecord> records = m_records->read(
+                std::vector<int>(m_postings.begin() + qsizetype(from), m_postings.begin() + qsizetype(to)));
+            for (size_t k = from; k < to; ++k)
+                fillPostingColumns(table.rows[m_rows[k]], records[k - from]);
+        }
+    }
+
+private:
+    const JournalRecordsAt* m_records;
+    std::vector<int> m_rows, m_postings;
+};
+
+inline ListedTexts listedTexts(const TJournalList& list) {
+    return ListedTexts(list);
+}
+inline FiguresListedTexts listedTexts(const FiguresJournal& journal) {
+    return FiguresListedTexts(journal);
+}
+
 // Walks the journal in its order and writes the whole listing: "На начало", a row per listed posting,
-// "Обороты" and "На конец". entryOf(record) says how a record takes part; marked records never do.
-template <class EntryOf>
-void buildListing(TextTable& table, const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+// "Обороты" and "На конец". entryOf(record or figures) says how a posting takes part; marked records
+// never do.
+template <class Journal, class EntryOf>
+void buildListing(TextTable& table, const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
                   ListingBalance form, EntryOf entryOf) {
     startListing(table);
     table.appendRow()[0] = QStringLiteral("На начало");
     const bool running = form == ListingBalance::Running;
     Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
-    forEachRecord(journal, [&](const TJournalRecord& r) {
+    auto texts = listedTexts(journal);
+    walkJournal(journal, [&](double date, const auto& r, auto source) {
         // IfDel lies in a cache line of its own: read it only for the records that take part.
         const ListingEntry e = entryOf(r);
         if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
             return;
-        const double date = r.Data;
         if (date < reportStart) {
             const Real48 sum = r.sum();
             if (e.onDebit)
@@ -102,14 +165,15 @@ void buildListing(TextTable& table, const TJournalList& journal, TDateTime repor
                 creditTurnover = creditTurnover + sum;
             }
             QStringList& row = table.appendRow();
-            fillPostingColumns(row, r);
             if (e.showDebit)
                 row[4] = money(sum);
             if (e.showCredit)
                 row[5] = money(sum);
             row[6] = money(running ? balance : opening + balance);
+            texts.add(table, source);
         }
     });
+    texts.finish(table);
     writeBalance(table.rows.first(), opening);
     QStringList& turnover = table.appendRow();
     turnover[0] = QStringLiteral("Обороты");

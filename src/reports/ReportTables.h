@@ -10,6 +10,10 @@
 class TJournalFigures;
 class TJournalList;
 
+namespace tarvel {
+class JournalRecordsAt;
+}
+
 // The five reports as computations: journal, reporting period, reference lists and parameters in,
 // every text the report window shows out. They only read; the windows and tarvel-cli show the result.
 namespace tarvel {
@@ -60,19 +64,33 @@ ReportResult BuildTurnoverBalanceSheet(const TJournalList& journal, TDateTime re
 ReportResult BuildTurnoverBalanceSheet(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd,
                                        const QStringList& planCount);
 
+// Each listing also from the postings' figures (a figures load with places), the texts of the rows it
+// prints read back through `records` while that load holds the journal's lock; the same result.
 ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                    const QStringList& planCount, int account, SideFlags flags);
+ReportResult BuildAccountStatement(const TJournalFigures& journal, const JournalRecordsAt& records,
+                                   TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
+                                   int account, SideFlags flags);
 
 ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                    const QStringList& planCount, int account, SideFlags flags);
+ReportResult BuildTurnoverByAccount(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd,
                                     const QStringList& planCount, int account, SideFlags flags);
 
 // codeText as typed in the dialog: the title ends in it, the card is of its trimmed number.
 ReportResult BuildCounterpartyCard(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                    const QStringList& analitPlan, const QString& codeText, SideFlags flags);
+ReportResult BuildCounterpartyCard(const TJournalFigures& journal, const JournalRecordsAt& records,
+                                   TDateTime reportStart, TDateTime reportEnd, const QStringList& analitPlan,
+                                   const QString& codeText, SideFlags flags);
 
 // The two texts as typed; they are read with ReadReportNumber.
 ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                        const QStringList& planCount, const QStringList& analitPlan, int mode,
                                        const QString& sourceText, const QString& destText, SideFlags flags);
+ReportResult BuildCorrespondenceReport(const TJournalFigures& journal, const JournalRecordsAt& records,
+                                       TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
+                                       const QStringList& analitPlan, int mode, const QString& sourceText,
+                                       const QString& destText, SideFlags flags);
 
 } // namespace tarvel

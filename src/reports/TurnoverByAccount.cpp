@@ -18,10 +18,9 @@ struct TurnoverRow {
     Real48 Opening, DebitTurnover, CreditTurnover;
 };
 
-} // namespace
-
-ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
-                                    const QStringList& planCount, int account, SideFlags flags) {
+template <class Journal>
+ReportResult turnoverByAccount(const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
+                               const QStringList& planCount, int account, SideFlags flags) {
     using namespace report;
     const QString number = QString::number(account);
     ReportResult result;
@@ -38,12 +37,11 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
     std::vector<int> rowOf(65536, -1);
     Real48 totalOpening, totalDebit, totalCredit;
 
-    forEachRecord(journal, [&](const TJournalRecord& r) {
+    walkJournal(journal, [&](double date, const auto& r, auto) {
         const bool onDebit = r.Debet == account;
         const bool onCredit = r.Credit == account;
         if ((!onDebit && !onCredit) || r.IfDel != 0)
             return;
-        const double date = r.Data;
         const bool opening = date < reportStart;
         const bool debit = onDebit && (opening || flags.debit);
         const bool credit = onCredit && (opening || flags.credit);
@@ -104,6 +102,18 @@ ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime repor
     total[3] = money(totalCredit);
     total[4] = money(totalOpening + totalDebit - totalCredit);
     return result;
+}
+
+} // namespace
+
+ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                                    const QStringList& planCount, int account, SideFlags flags) {
+    return turnoverByAccount(journal, reportStart, reportEnd, planCount, account, flags);
+}
+
+ReportResult BuildTurnoverByAccount(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd,
+                                    const QStringList& planCount, int account, SideFlags flags) {
+    return turnoverByAccount(report::FiguresJournal{journal}, reportStart, reportEnd, planCount, account, flags);
 }
 
 } // namespace tarvel

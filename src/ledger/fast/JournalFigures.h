@@ -18,9 +18,12 @@ struct TPostingFigures {
     std::uint16_t AnalitCredit;
     std::uint8_t SumBytes[6];
     std::uint8_t IfDel;
-    std::uint8_t fill;
+    std::uint8_t Flags; // kCarryForward
+
+    static constexpr std::uint8_t kCarryForward = 1; // TJournalRecord::isCarryForward()
 
     Real48 sum() const { return Real48::fromBytes(SumBytes); }
+    bool isCarryForward() const { return (Flags & kCarryForward) != 0; }
     void setSum(Real48 value) { std::memcpy(SumBytes, value.bytes().data(), 6); }
 
     static TPostingFigures of(const TJournalRecord& r) {
@@ -37,7 +40,8 @@ struct TPostingFigures {
         std::uint64_t accounts, amount;
         std::memcpy(&accounts, from, 8);
         std::memcpy(&amount, from + 8, 8); // the amount and the first two bytes of the comment
-        amount = (amount & 0xFFFFFFFFFFFFull) | std::uint64_t(r.IfDel) << 48;
+        amount = (amount & 0xFFFFFFFFFFFFull) | std::uint64_t(r.IfDel) << 48 |
+                 std::uint64_t(r.isCarryForward() ? kCarryForward : 0) << 56;
         std::memcpy(this, &accounts, 8);
         std::memcpy(reinterpret_cast<char*>(this) + 8, &amount, 8);
     }
@@ -45,25 +49,32 @@ struct TPostingFigures {
 
 static_assert(sizeof(TPostingFigures) == 16);
 static_assert(offsetof(TPostingFigures, SumBytes) == 8 && offsetof(TPostingFigures, IfDel) == 14 &&
-              offsetof(TPostingFigures, fill) == 15);
+              offsetof(TPostingFigures, Flags) == 15);
 
 // The working period's postings and opening records as LoadJournalFigures gives them, in the order
-// LoadJournal lays the whole records out: posting i has date(i) and figures(i).
+// LoadJournal lays the whole records out: posting i has date(i) and figures(i), and, when the load was
+// asked for them, place(i): the index in the file of its record (of an opening record: of the first
+// posting of its group, whose texts it carries).
 class TJournalFigures {
 public:
     int count() const { return int(m_figures.size()); }
     bool isEmpty() const { return m_figures.empty(); }
     double date(int i) const { return m_dates[size_t(i)]; }
     const TPostingFigures& figures(int i) const { return m_figures[size_t(i)]; }
+    bool hasPlaces() const { return !m_places.empty() || m_figures.empty(); }
+    std::uint32_t place(int i) const { return m_places[size_t(i)]; }
 
-    // The two of equal length, in the postings' order.
-    void assign(tarvel::HugeVector<double> dates, tarvel::HugeVector<TPostingFigures> figures) {
+    // Of equal length, in the postings' order; places empty when not asked for.
+    void assign(tarvel::HugeVector<double> dates, tarvel::HugeVector<TPostingFigures> figures,
+                tarvel::HugeVector<std::uint32_t> places = {}) {
         m_dates = std::move(dates);
         m_figures = std::move(figures);
+        m_places = std::move(places);
     }
     void clear() { assign({}, {}); }
 
 private:
     tarvel::HugeVector<double> m_dates;
     tarvel::HugeVector<TPostingFigures> m_figures;
+    tarvel::HugeVector<std::uint32_t> m_places;
 };

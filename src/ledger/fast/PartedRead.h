@@ -33,23 +33,29 @@ struct FilePart {
     qint64 first = 0, end = 0;
     size_t taken = 0;
     HugeVector<TPostingFigures> earlier;
+    HugeVector<std::uint32_t> earlierPlaces;
     int error = 0; // errno of a failed read
 };
 
 template <class Take, class Earlier>
-void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, const Take& take, Earlier&& earlier) {
+void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, std::uint32_t* places, const Take& take,
+              Earlier&& earlier) {
     RecordReader reader(fd, part.first, part.end);
     dates += part.first;
     figures += part.first;
+    if (places)
+        places += part.first;
     size_t k = 0;
     while (const TJournalRecord* r = reader.next()) {
         switch (take(*r)) {
         case Taken::Opening:
-            earlier(*r);
+            earlier(*r, std::uint32_t(reader.index()));
             break;
         case Taken::Period:
             dates[k] = r->Data;
             figures[k].take(*r);
+            if (places)
+                places[k] = std::uint32_t(reader.index());
             ++k;
             break;
         case Taken::No:
@@ -63,23 +69,30 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, c
 
 } // namespace parted
 
-// Reads the first `records` records of the file in `parts` parts at once, one thread each: the dates
-// and figures of those `take` takes, in file order, into `dates` and `figures`, and those before the
-// working period to `opening`, in file order too. The file must not change meanwhile (the caller holds
-// its read lock); false with errno on a failed read.
+// Reads the first `records` records of the file in `parts` parts at once, one thread each: the dates,
+// figures and, when `places` is given, places in the file of those `take` takes, in file order, and
+// those before the working period to `opening` (with their places), in file order too. The file must
+// not change meanwhile (the caller holds its read lock); false with errno on a failed read.
 template <class Take, class Opening>
 bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, Opening&& opening,
-                        HugeVector<double>& dates, HugeVector<TPostingFigures>& figures) {
+                        HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
+                        HugeVector<std::uint32_t>* places) {
     using parted::FilePart;
     dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
     figures.resize(size_t(records));
+    if (places)
+        places->resize(size_t(records));
+    std::uint32_t* const placed = places ? places->data() : nullptr;
     std::vector<FilePart> part(static_cast<size_t>(parts));
     for (qint64 i = 0; i < parts; ++i)
-        part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, 0};
+        part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, {}, 0};
     const auto readAside = [&](FilePart& p) {
         try {
-            parted::readPart(fd, p, dates.data(), figures.data(), take,
-                             [&p](const TJournalRecord& r) { p.earlier.emplace_back().take(r); });
+            parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
+                             [&p](const TJournalRecord& r, std::uint32_t place) {
+                                 p.earlier.emplace_back().take(r);
+                                 p.earlierPlaces.push_back(place);
+                             });
         } catch (const std::bad_alloc&) {
             p.error = ENOMEM;
         }
@@ -94,7 +107,7 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                 readAside(part[i]); // no thread to be had: this one reads it too
             }
         }
-        parted::readPart(fd, part[0], dates.data(), figures.data(), take, opening);
+        parted::readPart(fd, part[0], dates.data(), figures.data(), placed, take, opening);
     }
     // The earlier postings of each part go into the opening records after those of the parts before it,
     // in file order all the same; then each part's postings move down to where the last one's end.
@@ -104,14 +117,18 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             errno = p.error;
             return false;
         }
-        for (const TPostingFigures& f : p.earlier)
-            opening(f);
+        for (size_t i = 0; i < p.earlier.size(); ++i)
+            opening(p.earlier[i], p.earlierPlaces[i]);
         std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
         std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
+        if (placed)
+            std::memmove(placed + end, placed + p.first, p.taken * sizeof(std::uint32_t));
         end += p.taken;
     }
     dates.resize(end);
     figures.resize(end);
+    if (places)
+        places->resize(end);
     return true;
 }
 
