@@ -2,6 +2,7 @@
 
 #include "ledger/Session.h"
 #include "widgets/DialogButtons.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ TfmCalendar::TfmCalendar(Session& session, QWidget* parent) : QDialog(parent, Qt
     connect(m_months, &QComboBox::currentIndexChanged, this, &TfmCalendar::cbMonthesChange);
     connect(m_year, &QSpinBox::valueChanged, this, &TfmCalendar::SpinEdit1Change);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &TfmCalendar::Calendar1Change);
+    // Enter (or a double click) on a day takes it, as OK does.
+    connect(m_calendar, &QCalendarWidget::activated, this, [this] { m_ok->click(); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_abort, &QPushButton::clicked, this, &TfmCalendar::bbAbortClick);
 
@@ -89,6 +92,7 @@ bool TfmCalendar::pick() {
     setTransientOwner(this, asking);
     // Beside the window that asks, whose fields stay in view.
     placeBeside(this, asking);
+    const FocusReturn back(asking);
     return exec() == QDialog::Accepted;
 }
 

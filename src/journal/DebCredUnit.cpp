@@ -27,9 +27,12 @@ QString zeroSum() {
     return QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00");
 }
 
-QPushButton* dotsButton(const char* name, QWidget* parent) {
+// A "..." button, named for a screen reader by what it picks.
+QPushButton* dotsButton(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* b = new QPushButton(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(accessibleName);
+    b->setToolTip(accessibleName);
     b->setFixedWidth(28);
     return b;
 }
@@ -62,11 +65,11 @@ TfmDoDebCred::TfmDoDebCred(Session& session, UserDialogs& dialogs, QWidget* pare
     m_comment = edit("edComment", 50);
     m_comment->setValidator(new CodePageValidator(m_comment));
 
-    m_dateButton = dotsButton("SpeedButton1", this);
-    m_debetButton = dotsButton("btnDebet", this);
-    m_analitDebetButton = dotsButton("btnAnalitDebet", this);
-    m_creditButton = dotsButton("btnCredit", this);
-    m_analitCreditButton = dotsButton("BtnAnalitCredit", this);
+    m_dateButton = dotsButton("SpeedButton1", QStringLiteral("Выбрать дату проводки"), this);
+    m_debetButton = dotsButton("btnDebet", QStringLiteral("Выбрать счет дебета"), this);
+    m_analitDebetButton = dotsButton("btnAnalitDebet", QStringLiteral("Выбрать контрагента дебета"), this);
+    m_creditButton = dotsButton("btnCredit", QStringLiteral("Выбрать счет кредита"), this);
+    m_analitCreditButton = dotsButton("BtnAnalitCredit", QStringLiteral("Выбрать контрагента кредита"), this);
     setPickersEnabled(false);
 
     const OkExitButtons okExit = makeOkExitButtons(this, "BitBtn1", "BitBtn2");
@@ -142,8 +145,12 @@ void TfmDoDebCred::clearFields() {
 }
 
 void TfmDoDebCred::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && m_session.EditMode == tarvel::EditMode::NewPosting)
-        clearFields();
+    if (!event->spontaneous()) {
+        if (m_session.EditMode == tarvel::EditMode::NewPosting)
+            clearFields();
+        // A posting is written from its date on.
+        m_data->setFocus(Qt::OtherFocusReason);
+    }
     QDialog::showEvent(event);
 }
 

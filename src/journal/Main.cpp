@@ -11,9 +11,11 @@
 #include "widgets/StringGrid.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -82,6 +84,7 @@ void TfmMain::buildPanel() {
 void TfmMain::buildGrid() {
     sgJournal = new QTableView(this);
     sgJournal->setObjectName(QStringLiteral("sgJournal"));
+    sgJournal->setAccessibleName(QStringLiteral("Журнал операций"));
     m_model = new JournalGridModel(m_session, this);
     sgJournal->setModel(m_model);
 
@@ -93,6 +96,18 @@ void TfmMain::buildGrid() {
             [this](const QPoint& pos) { m_menu->PopupMenu1->popup(sgJournal->viewport()->mapToGlobal(pos)); });
     connect(sgJournal, &QAbstractItemView::doubleClicked, this, &TfmMain::sgJournalDblClick);
     sgJournal->viewport()->installEventFilter(this);
+    sgJournal->installEventFilter(this);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::fitLastRow);
+}
+
+void TfmMain::fitLastRow() {
+    // Scrolled to its end, a grid aligns its last row with the bottom; where the rows do not fill the
+    // height exactly, the top row would be cut. The empty last row takes up the odd pixels instead.
+    QHeaderView* rows = sgJournal->verticalHeader();
+    const int height = rows->defaultSectionSize();
+    if (height <= 0)
+        return;
+    rows->resizeSection(m_model->emptyRow(), height + sgJournal->viewport()->height() % height);
 }
 
 void TfmMain::wireCommands() {
@@ -104,9 +119,39 @@ void TfmMain::wireCommands() {
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     // The table's room changes exactly when the window is resized.
-    if (watched == sgJournal->viewport() && event->type() == QEvent::Resize)
+    if (watched == sgJournal->viewport() && event->type() == QEvent::Resize) {
+        fitLastRow();
         LayoutJournalGrid();
+    }
+    if (watched == sgJournal && event->type() == QEvent::KeyPress && gridKey(static_cast<QKeyEvent*>(event)))
+        return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfmMain::gridKey(const QKeyEvent* key) {
+    // The keys of the pop-up menu's items: Enter changes the current posting, Insert makes a new one,
+    // Delete asks to delete it.
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    QAction* item = nullptr;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        item = m_menu->ppmEdit;
+        break;
+    case Qt::Key_Insert:
+        item = m_menu->ppmNew;
+        break;
+    case Qt::Key_Delete:
+        item = m_menu->ppmDelete;
+        break;
+    default:
+        return false;
+    }
+    if (item->isEnabled())
+        item->trigger();
+    return true;
 }
 
 void TfmMain::LayoutJournalGrid() {

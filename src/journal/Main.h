@@ -12,6 +12,7 @@ class PrintCommand;
 struct PrintJob;
 class TablePrintDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QModelIndex;
 class QTableView;
@@ -78,6 +79,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool gridKey(const QKeyEvent* key);
+    void fitLastRow();
     void buildPanel();
     void buildGrid();
     void wireCommands();

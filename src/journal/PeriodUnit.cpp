@@ -48,16 +48,19 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
     m_showingStart = dateEdit("meShowingStart", session.ReportStart);
     m_showingEnd = dateEdit("meShowingEnd", session.ReportEnd);
 
-    const auto dots = [this](const char* name) {
+    // Named for a screen reader by the date each one picks.
+    const auto dots = [this](const char* name, const QString& accessibleName) {
         auto* b = new QPushButton(QStringLiteral("..."), this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(accessibleName);
+        b->setToolTip(accessibleName);
         b->setFixedWidth(28);
         return b;
     };
-    m_sbStartData = dots("sbStartData");
-    m_sbEndData = dots("sbEndData");
-    m_sbShowingStart = dots("sbShowingStart");
-    m_sbShowingEnd = dots("sbShowingEnd");
+    m_sbStartData = dots("sbStartData", QStringLiteral("Выбрать начало рабочего периода"));
+    m_sbEndData = dots("sbEndData", QStringLiteral("Выбрать конец рабочего периода"));
+    m_sbShowingStart = dots("sbShowingStart", QStringLiteral("Выбрать начало отчетного периода"));
+    m_sbShowingEnd = dots("sbShowingEnd", QStringLiteral("Выбрать конец отчетного периода"));
 
     const auto group = [this](const QString& title, QLineEdit* start, QPushButton* sbStart, QLineEdit* end,
                               QPushButton* sbEnd) {
@@ -133,6 +136,12 @@ void TfmPeriod::showEvent(QShowEvent* event) {
         m_startData->setEnabled(m_session.AdminMode && !m_startLocked);
         m_sbStartData->setEnabled(!m_startLocked);
         m_endData->setEnabled(m_session.AdminMode);
+        // The first field that takes a date (an operator's is the reporting period's start).
+        for (QLineEdit* e : {m_startData, m_endData, m_showingStart, m_showingEnd})
+            if (e->isEnabled()) {
+                e->setFocus(Qt::OtherFocusReason);
+                break;
+            }
     }
     QDialog::showEvent(event);
 }

@@ -5,13 +5,17 @@
 #include "ledger/Session.h"
 #include "ledger/UserDialogs.h"
 #include "widgets/DialogButtons.h"
+#include "widgets/FocusReturn.h"
 #include "widgets/ReferenceEdits.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 using namespace tarvel;
 
@@ -85,6 +89,30 @@ void ReferenceEntryDialog::setNumber(const QString& number) {
 
 void ReferenceEntryDialog::focusDescription() {
     edPComment->setFocus();
+}
+
+bool ReferenceEntryDialog::isAdding(const QString& number) const {
+    return isVisible() && edPCount->text() == number;
+}
+
+void ReferenceEntryDialog::bringForward() {
+    raise();
+    activateWindow();
+    focusDescription();
+}
+
+void ReferenceEntryDialog::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // The keyboard back to the window the dialog belongs to (the posting window that asked, or the
+    // list), which a window manager does not give it to by itself.
+    const QWindow* owner = windowHandle() ? windowHandle()->transientParent() : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (owner && w->windowHandle() == owner && w->isVisible()) {
+            FocusReturn::giveBack(w, w->focusWidget());
+            return;
+        }
 }
 
 void ReferenceEntryDialog::FormShow() {

@@ -23,6 +23,10 @@ public:
     void openFor(bool numberEnabled);
     void setNumber(const QString& number);
     void focusDescription();
+    // Open, adding a line of this number.
+    bool isAdding(const QString& number) const;
+    // In front with the focus in the description, its fields as they are.
+    void bringForward();
 
 protected:
     struct Book {
@@ -45,6 +49,7 @@ protected:
     ReferenceEntryDialog(Session& session, UserDialogs& dialogs, ReferenceListWindow& window, Book book);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void FormShow();

@@ -32,6 +32,7 @@ ReferenceListWindow::ReferenceListWindow(Session& session, UserDialogs& dialogs,
     layout->setSpacing(0);
     m_list = new QListWidget(client);
     m_list->setObjectName(QLatin1String(m_book.listName));
+    m_list->setAccessibleName(m_book.caption);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);
@@ -153,10 +154,24 @@ void ReferenceListWindow::showLine(const QString& number) {
 }
 
 void ReferenceListWindow::addLine(const QString& number) {
+    // Asked again for the same number while the dialog is open: what was typed there stays.
+    if (m_session.PickTarget == tarvel::PickTarget::AddLine && m_entry->isAdding(number)) {
+        m_entry->bringForward();
+        return;
+    }
     m_session.PickTarget = tarvel::PickTarget::AddLine;
     m_entry->openFor(true);
     m_entry->setNumber(number);
     m_entry->focusDescription();
+}
+
+void ReferenceListWindow::keyPressEvent(QKeyEvent* event) {
+    // A way out without picking, also while the window picks for another one.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ReferenceListWindow::showEvent(QShowEvent* event) {

@@ -86,6 +86,7 @@ protected:
     void addLine(const QString& number);
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Session& m_session;

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -212,6 +213,15 @@ bool ReportWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint)
         m_fitting = false;
     return QMainWindow::event(event);
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event) {
+    // A way out by the keyboard: the window hides, as when it is closed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ReportWindow::resizeEvent(QResizeEvent* event) {

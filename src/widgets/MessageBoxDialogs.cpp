@@ -1,5 +1,7 @@
 #include "MessageBoxDialogs.h"
 
+#include "FocusReturn.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,15 +24,18 @@ void MessageBoxDialogs::information(const QString& text) {
 }
 
 void MessageBoxDialogs::information(const QString& caption, const QString& text) {
+    const FocusReturn back(owner());
     QMessageBox::information(owner(), caption, shown(text), QMessageBox::Ok);
 }
 
 bool MessageBoxDialogs::question(const QString& text) {
+    const FocusReturn back(owner());
     return QMessageBox::warning(owner(), QApplication::applicationDisplayName(), shown(text),
                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 bool MessageBoxDialogs::askYesNo(const QString& text) {
+    const FocusReturn back(owner());
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), shown(text), QMessageBox::NoButton,
                     owner());
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
@@ -45,5 +50,6 @@ void MessageBoxDialogs::error(const QString& text) {
 }
 
 void MessageBoxDialogs::error(const QString& caption, const QString& text) {
+    const FocusReturn back(owner());
     QMessageBox::critical(owner(), caption, shown(text), QMessageBox::Ok);
 }

@@ -23,6 +23,8 @@ void setUpStringGrid(QTableView* grid) {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(false);
     columns->setHighlightSections(false);
+    // A click on a header only sizes its column; it selects no whole column.
+    columns->setSectionsClickable(false);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setMinimumSectionSize(1);
     QPalette headerPalette = columns->palette();

@@ -95,6 +95,17 @@ void placeInRow(const QList<QWidget*>& windows) {
     }
     QWidget* first = windows.first();
     first->move(clamped(QPoint(area.left(), top), first->size(), area));
+    // The later ones still side by side, at the right of the screen, where they fit there: the first
+    // (which stays on top) may cover a part of the next one, but no later window covers another.
+    const int laterWidth = width - first->width() - kGap;
+    if (laterWidth <= area.width()) {
+        int x = area.right() + 1 - laterWidth;
+        for (int i = 1; i < windows.size(); ++i) {
+            windows[i]->move(x, top);
+            x += windows[i]->width() + kGap;
+        }
+        return;
+    }
     const int steps = int(windows.size()) - 2;
     const int x = std::min(first->x() + first->width() + kGap, area.right() + 1 - widestLater - steps * kStep);
     for (int i = 1; i < windows.size(); ++i) {

@@ -16,8 +16,9 @@ void centreOnScreen(QWidget* window);
 void placeBeside(QWidget* window, const QWidget* anchor);
 
 // The windows side by side, in this order, the row centred on the screen, each at its own place. Where
-// the row is wider than the screen, the first stands at the left and the others beside it, each one a
-// step lower and further right, so that none covers the one before it whole.
+// the row is wider than the screen, the first stands at the left and the others side by side at the
+// right, where they fit; where not even they fit, each one a step lower and further right than the one
+// before, so that none covers the one before it whole.
 void placeInRow(const QList<QWidget*>& windows);
 
 // The window manager keeps a window above the one it belongs to (its transient parent), even above a

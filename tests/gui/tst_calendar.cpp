@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ private slots:
     void closeBoxKeepsTheMovedDate();
     void besideTheAskingWindow();
     void escapeIsExit();
+    void enterOnADayIsOk();
     void restoredWindowKeepsTheDateOfTheUse();
 
 private:
@@ -180,6 +182,20 @@ void TestCalendar::closeBoxKeepsTheMovedDate() {
     });
     QVERIFY(!ok);
     QCOMPARE(m_calendar->date(), QDate(2007, 9, 15));
+}
+
+void TestCalendar::enterOnADayIsOk() {
+    m_calendar->setDate(QDate(2002, 3, 15));
+    const bool ok = pickWith([&] {
+        auto* days = child<QCalendarWidget>("Calendar1")->findChild<QAbstractItemView*>();
+        QVERIFY(days);
+        days->setFocus();
+        QTest::keyClick(days, Qt::Key_Right);
+        QTest::keyClick(days, Qt::Key_Return);
+    });
+    QVERIFY(ok);
+    QCOMPARE(m_calendar->date(), QDate(2002, 3, 16));
+    QVERIFY(!m_calendar->isVisible());
 }
 
 QTEST_MAIN(TestCalendar)

@@ -289,9 +289,12 @@ private slots:
         QVERIFY(chart->pos() != analit->pos());
         const QRect area = chart->screen()->availableGeometry();
         QVERIFY(area.contains(chart->geometry()) && area.contains(analit->geometry()));
-        // On a screen too narrow for the three side by side, the later ones stand lower and further right.
-        if (post().width() + chart->width() + analit->width() + 32 > area.width())
+        // On a screen too narrow for the three side by side, the two pickers still stand side by side where
+        // they fit; on one narrower still, the later one lower and further right.
+        if (chart->width() + analit->width() + 16 > area.width())
             QVERIFY(analit->x() > chart->x() && analit->y() > chart->y());
+        else if (post().width() + chart->width() + analit->width() + 32 > area.width())
+            QVERIFY(!chart->geometry().intersects(analit->geometry()));
         else
             QVERIFY(!post().geometry().intersects(chart->geometry()) &&
                     !chart->geometry().intersects(analit->geometry()));
