@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <type_traits>
@@ -246,10 +247,25 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const auto opening = [&](const auto& r, std::uint32_t place) { openings.add(r, place); };
         const auto take = [&](const TJournalRecord& r) { return taken(r, workStart, workEnd, mode); };
         const qint64 records = wholeRecords(fd);
-        const qint64 parts = expectedRecords(records) == size_t(records) ? loadParts(records) : 1;
-        // The file cannot change under the read lock, so its parts can be read at once.
-        const bool read = parts < 2 ? readFiguresPlainly(fd, records, take, opening, dates, figures, placed)
-                                    : readFiguresInParts(fd, records, parts, take, opening, dates, figures, placed);
+        // The file cannot change under the read lock, so its parts can be read at once, each into its own
+        // stretch of buffers sized from the file. Should those not be had, it is read in one piece.
+        const qint64 parts = loadParts(records);
+        bool sized = false;
+        if (parts > 1) {
+            try {
+                dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
+                figures.resize(size_t(records));
+                if (withPlaces)
+                    places.resize(size_t(records));
+                sized = true;
+            } catch (const std::bad_alloc&) {
+                dates = {};
+                figures = {};
+                places = {};
+            }
+        }
+        const bool read = sized ? readFiguresInParts(fd, records, parts, take, opening, dates, figures, placed)
+                                : readFiguresPlainly(fd, records, take, opening, dates, figures, placed);
         if (!read)
             return false;
         const HugeVector<TPostingFigures>& opened = openings.finish();

@@ -70,7 +70,8 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, s
 } // namespace parted
 
 // Reads the first `records` records of the file in `parts` parts at once, one thread each: the dates,
-// figures and, when `places` is given, places in the file of those `take` takes, in file order, and
+// figures and, when `places` is given, places in the file of those `take` takes, in file order (into
+// buffers of `records` elements, which are cut to what was taken), and
 // those before the working period to `opening` (with their places), in file order too. The file must
 // not change meanwhile (the caller holds its read lock); false with errno on a failed read.
 template <class Take, class Opening>
@@ -78,10 +79,6 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                         HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
                         HugeVector<std::uint32_t>* places) {
     using parted::FilePart;
-    dates.resize(size_t(records)); // left uninitialised: each part writes what it takes
-    figures.resize(size_t(records));
-    if (places)
-        places->resize(size_t(records));
     std::uint32_t* const placed = places ? places->data() : nullptr;
     std::vector<FilePart> part(static_cast<size_t>(parts));
     for (qint64 i = 0; i < parts; ++i)
