@@ -9,7 +9,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsodium-dev 
           poppler-utils clang-format
           qt6-tools-dev qt6-documentation-tools libqt6sql6-sqlite
           desktop-file-utils appstream
-          dpkg-dev file lintian)
+          dpkg-dev file lintian
+          xvfb openbox)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
