@@ -19,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <limits>
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -94,7 +97,11 @@ template <class Window> Window& shownWindow() {
 // Best of the iterations, in milliseconds, by benchmark name.
 std::map<std::string, double> g_best;
 
+// Each measure starts with a run of its own that is not timed, so that every timed run finds the state a
+// repeated command finds: the last result still held and freed as the new one replaces it, the memory
+// warm.
 template <class F> void timed(benchmark::State& state, const char* name, F f) {
+    f();
     double best = 1e30;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -110,6 +117,9 @@ template <class F> void timed(benchmark::State& state, const char* name, F f) {
 // ready; the first paint of the window (the event loop's repaint and the grid's) is timed apart, since it
 // costs the same for a report of any length.
 template <class Build> void windowPath(benchmark::State& state, const char* name, ReportWindow& w, Build build) {
+    build();
+    w.layoutReport();
+    QCoreApplication::processEvents();
     double bestReady = 1e30, bestPaint = 1e30;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -132,10 +142,11 @@ template <class Build> void windowPath(benchmark::State& state, const char* name
 
 void BM_SheetComputation(benchmark::State& state) {
     const Session& s = session();
+    // Held as the window's model holds it: each new result replaces, and so frees, the last one.
+    tarvel::ReportResult held;
     timed(state, "sheet computation", [&] {
-        const tarvel::ReportResult r =
-            tarvel::BuildTurnoverBalanceSheet(s.JournalList, s.ReportStart, s.ReportEnd, s.PlanCountList);
-        benchmark::DoNotOptimize(r.table.rows.size());
+        held = tarvel::BuildTurnoverBalanceSheet(s.JournalList, s.ReportStart, s.ReportEnd, s.PlanCountList);
+        benchmark::DoNotOptimize(held.table.rows.size());
     });
 }
 
@@ -146,13 +157,13 @@ void BM_SheetWindow(benchmark::State& state) {
 
 void BM_StatementComputation(benchmark::State& state) {
     const Session& s = session();
-    qsizetype rows = 0;
+    // Held as the window's model holds it: each new result replaces, and so frees, the last one, inside
+    // the time, as the window's build does from its second run on; the first run of each frees nothing.
+    tarvel::ReportResult held;
     timed(state, "statement computation", [&] {
-        const tarvel::ReportResult r =
-            tarvel::BuildAccountStatement(s.JournalList, s.ReportStart, s.ReportEnd, s.PlanCountList, kBank, {});
-        rows = r.table.rows.size();
+        held = tarvel::BuildAccountStatement(s.JournalList, s.ReportStart, s.ReportEnd, s.PlanCountList, kBank, {});
     });
-    state.counters["rows"] = double(rows);
+    state.counters["rows"] = double(held.table.rows.size());
 }
 
 void BM_StatementWindow(benchmark::State& state) {
@@ -184,6 +195,10 @@ BENCHMARK(BM_StatementScrollToEnd)->UseManualTime()->Unit(benchmark::kMillisecon
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Freed memory stays with the process, so that the computation and the window, run one after the
+    // other, both build into warm memory and the ratio measures the window, not the kernel's fresh pages.
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     QApplication app(argc, argv);
     QLocale::setDefault(tarvel::programLocale());
     session();
