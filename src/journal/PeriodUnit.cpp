@@ -103,6 +103,8 @@ TfmPeriod::TfmPeriod(Session& session, UserDialogs& dialogs, QWidget* parent)
                         m_sbShowingStart, m_showingEnd,  m_sbShowingEnd, m_ok,        m_exit};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // Wide enough for the whole title, which the window manager would otherwise cut.
+    setMinimumWidth(std::max(minimumSizeHint().width(), titleWidth(this)));
 
     connect(m_startData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });
     connect(m_endData, &QLineEdit::textChanged, this, [this] { m_workPeriodEdited = true; });

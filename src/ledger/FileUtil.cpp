@@ -184,6 +184,22 @@ QString systemError(const QString& what, const QString& path) {
     return QStringLiteral("%1 %2: %3").arg(what, path, errnoText());
 }
 
+QString notFolderOnPath(const QString& path) {
+    QString at = QFileInfo(path).absolutePath();
+    QString found;
+    // The outermost one: a file "Data" in place of the data folder is named, not a path below it.
+    for (;;) {
+        struct stat st {};
+        if (::lstat(nativeName(at).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+            found = at;
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    return found;
+}
+
 int openFile(const QString& path, int flags, QString* error, bool* created) {
     return openFileAt(AT_FDCWD, path, path, flags, error, created);
 }
@@ -225,6 +241,9 @@ int openFileAt(int dirFd, const QString& path, const QString& shown, int flags, 
         struct stat st {};
         if (code == ELOOP && ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
             return fail(ELOOP, QStringLiteral("это символическая ссылка, а не файл"));
+        if (code == ENOTDIR && dirFd == AT_FDCWD)
+            if (const QString notFolder = notFolderOnPath(path); !notFolder.isEmpty())
+                return fail(ENOTDIR, notFolder + QStringLiteral(" - это не папка"));
         return fail(code, reasonText(code));
     }
     struct stat st {};
@@ -480,8 +499,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes, const QString& wh
         return false;
     };
     if (!missingOrRegular(path)) {
+        const QString notFolder = errno == ENOTDIR ? notFolderOnPath(path) : QString();
         if (errno == ELOOP)
             setError(error, QStringLiteral("%1 %2: это символическая ссылка, а не файл").arg(what, path));
+        else if (!notFolder.isEmpty())
+            setError(error, QStringLiteral("%1 %2: %3 - это не папка").arg(what, path, notFolder));
         else
             setError(error, QStringLiteral("%1 %2: это не обычный файл").arg(what, path));
         return false;

@@ -62,6 +62,9 @@ int openFile(const QString& path, int flags, QString* error = nullptr, bool* cre
 // The kind of an existing name, without following a link in its last component: true when it is missing
 // or a regular file. Otherwise errno is ELOOP or EINVAL, as openFile() would have refused it.
 bool missingOrRegular(const QString& path);
+// The outermost folder of the path (its file's name left out) that is there but no folder, such as a
+// file "Data" where the data folder should be; empty when there is none.
+QString notFolderOnPath(const QString& path);
 // Whether the name exists at all, a dangling link included.
 bool entryExists(const QString& path);
 

@@ -5,11 +5,13 @@
 #include "ledger/UserDialogs.h"
 #include "widgets/DialogButtons.h"
 #include "widgets/ReferenceEdits.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 ReportDialog::ReportDialog(Session& session, UserDialogs& dialogs, const char* objectName, const QString& caption,
@@ -48,6 +50,8 @@ void ReportDialog::setFields(QLayout* fields) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+    // Wide enough for the whole title, which the window manager would otherwise cut.
+    layout->addItem(new QSpacerItem(titleWidth(this), 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,6 +1,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -112,6 +113,14 @@ void placeInRow(const QList<QWidget*>& windows) {
         const int step = (i - 1) * kStep;
         windows[i]->move(clamped(QPoint(x + step, top + step), windows[i]->size(), area));
     }
+}
+
+int titleWidth(const QWidget* window) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // Three buttons of a title bar and its margins.
+    constexpr int kButtons = 3 * 28 + 48;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + kButtons;
 }
 
 void setTransientOwner(QWidget* window, QWidget* owner) {

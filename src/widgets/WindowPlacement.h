@@ -21,6 +21,10 @@ void placeBeside(QWidget* window, const QWidget* anchor);
 // before, so that none covers the one before it whole.
 void placeInRow(const QList<QWidget*>& windows);
 
+// About the width a window needs for its frame to show the whole title: the title in a bold face of the
+// application's font, the window manager's buttons and margins beside it.
+int titleWidth(const QWidget* window);
+
 // The window manager keeps a window above the one it belongs to (its transient parent), even above a
 // window that stays on top. Null owner: it belongs to no window.
 void setTransientOwner(QWidget* window, QWidget* owner);

@@ -13,13 +13,17 @@
 #include "reference/AnalitPlanUnit.h"
 #include "reference/CorrectPlanCountUnit.h"
 #include "reference/PlanCountUnit.h"
+#include "reports/AnalitPlanItemUnit.h"
 #include "reports/AnalitReportUnit.h"
 #include "reports/CorReportUnit.h"
 #include "reports/DCReportUnit.h"
+#include "reports/PlanItemUnit.h"
 #include "reports/ReportUnit.h"
+#include "reports/SCorrespUnit.h"
 #include "reports/ScrollReportUnit.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -294,6 +298,57 @@ private slots:
             const int last = main().journalModel().rowCount() - 1;
             QCOMPARE(grid()->currentIndex().row(), last);
             QVERIFY(grid()->rowViewportPosition(last) + grid()->rowHeight(last) <= grid()->viewport()->height());
+        }
+    }
+
+    // With a plain file "Data" where the data folder should be, a failed write names that file.
+    void dataAsAPlainFileIsNamed() {
+        f->writeSettings(QStringLiteral("01.01.2024"), QStringLiteral("31.12.2024"), QStringLiteral("01.03.2024"),
+                         QStringLiteral("31.03.2024"), QString());
+        const QString data = f->dir.filePath(QStringLiteral("Data"));
+        testutil::writeFile(data, "x");
+        f->setToday(QStringLiteral("15.03.2024"));
+        f->start();
+        typeText(child<QLineEdit>(&main().logging(), QStringLiteral("edLogging")), QStringLiteral("Иванов"));
+        QTest::mouseClick(child<QPushButton>(&main().logging(), QStringLiteral("bbOk")), Qt::LeftButton);
+        QTRY_VERIFY(main().isVisible());
+        const QString named = data + QStringLiteral(" - это не папка");
+
+        f->dialogs.clear();
+        w().planCount().show();
+        w().planCount().findChild<QAction*>(QStringLiteral("mmAdd"))->trigger();
+        QDialog* d = w().planCount().correctDialog();
+        child<QLineEdit>(d, QStringLiteral("edPCount"))->setText(QStringLiteral("70"));
+        child<QLineEdit>(d, QStringLiteral("edPComment"))->setText(QStringLiteral("Продажи"));
+        child<QPushButton>(d, QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(f->dialogs.texts().size(), 1);
+        QVERIFY2(f->dialogs.texts().first().endsWith(named), qPrintable(f->dialogs.texts().first()));
+
+        f->dialogs.clear();
+        main().menu().ppmNew->trigger();
+        postEdit("meData")->setText(QStringLiteral("12.03.24"));
+        postEdit("edDebet")->setText(QStringLiteral("70"));
+        postEdit("edCredit")->setText(QStringLiteral("70"));
+        postEdit("edSum")->setText(QStringLiteral("5"));
+        child<QPushButton>(&post(), QStringLiteral("BitBtn1"))->click();
+        QCOMPARE(f->dialogs.texts().size(), 1);
+        QVERIFY2(f->dialogs.texts().first().contains(data + QLatin1Char(':')) &&
+                     !f->dialogs.texts().first().contains(tarvel::kJournalFileName),
+                 qPrintable(f->dialogs.texts().first()));
+    }
+
+    // The windows whose title the frame cut are wide enough for it.
+    void titlesFitTheirWindows() {
+        start();
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{&w().planItem(), &w().analitPlanItem(), &w().sCorresp(), &w().period()}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            QVERIFY2(window->width() > QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 3 * 28,
+                     qPrintable(window->windowTitle()));
+            window->hide();
         }
     }
 
