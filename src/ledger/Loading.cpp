@@ -276,23 +276,26 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                 places.push_back(openings.places()[i]);
         }
     }
-    // Gathered into their sorted places, so that a report walks them straight forward.
+    // Gathered into their sorted places, so that a report walks them straight forward; a stretch of the
+    // order on each thread.
     const HugeVector<std::uint32_t> order = JournalOrder(dates);
     HugeVector<TPostingFigures> sorted;
-    sorted.reserve(order.size());
+    sorted.resize(order.size()); // left uninitialised: every element is written below
     HugeVector<std::uint32_t> sortedPlaces;
     if (withPlaces)
-        sortedPlaces.reserve(order.size());
-    // Prefetched a little ahead: the postings of late documents lie far from their neighbours.
-    constexpr size_t kAhead = 16;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k + kAhead < order.size())
-            prefetch(&figures[order[k + kAhead]]);
-        sorted.push_back(figures[order[k]]);
-    }
-    if (withPlaces)
-        for (const std::uint32_t from : order)
-            sortedPlaces.push_back(places[from]);
+        sortedPlaces.resize(order.size());
+    forEachStretch(order.size(), loadParts(qint64(order.size())), [&](size_t first, size_t end) {
+        // Prefetched a little ahead: the postings of late documents lie far from their neighbours.
+        constexpr size_t kAhead = 16;
+        for (size_t k = first; k < end; ++k) {
+            if (k + kAhead < end)
+                prefetch(&figures[order[k + kAhead]]);
+            sorted[k] = figures[order[k]];
+        }
+        if (withPlaces)
+            for (size_t k = first; k < end; ++k)
+                sortedPlaces[k] = places[order[k]];
+    });
     out.assign(std::move(dates), std::move(sorted), std::move(sortedPlaces));
     return true;
 }

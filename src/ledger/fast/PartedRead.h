@@ -22,6 +22,27 @@ qint64 loadParts(qint64 records);
 // parts" on any machine and with a small file; 0 gives back the machine's choice.
 void setLoadParts(int parts);
 
+// Runs work(first, end) over the stretches of [0, n) that `parts` cuts it into, at once, one thread each
+// (the caller's the first); a stretch for which no thread is to be had the caller runs too. work must not
+// throw, and writes only to places of its own stretch.
+template <class Work> void forEachStretch(size_t n, qint64 parts, const Work& work) {
+    if (parts < 2 || n < size_t(parts)) {
+        work(size_t(0), n);
+        return;
+    }
+    const auto bound = [&](qint64 i) { return size_t(qint64(n) * i / parts); };
+    std::vector<std::jthread> threads;
+    threads.reserve(size_t(parts));
+    for (qint64 i = 1; i < parts; ++i) {
+        try {
+            threads.emplace_back(work, bound(i), bound(i + 1));
+        } catch (const std::system_error&) {
+            work(bound(i), bound(i + 1));
+        }
+    }
+    work(size_t(0), bound(1));
+}
+
 // What a load does with a record: leaves it out, sums it into the opening records, or takes it.
 enum class Taken { No, Opening, Period };
 
