@@ -123,7 +123,8 @@ ProgramWindows::ProgramWindows(Session& session, UserDialogs& dialogs, tarvel::I
     m_calendar = std::make_unique<TfmCalendar>(m_session);
     m_about = std::make_unique<TAboutBox>(m_session);
     m_scrollReport = std::make_unique<TfmScrollReport>(m_session, m_dialogs);
-    m_auxiliary = std::make_unique<AuxiliaryCommands>(*m_memo, *m_about, QCoreApplication::applicationDirPath());
+    m_auxiliary =
+        std::make_unique<AuxiliaryCommands>(*m_memo, *m_about, QCoreApplication::applicationDirPath(), &m_dialogs);
 
     placeWindows();
     connectWindows();

@@ -5,6 +5,7 @@
 #include "HelpCollection.h"
 #include "HelpViewer.h"
 #include "MemoUnit.h"
+#include "ledger/UserDialogs.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QAction>
@@ -41,8 +42,8 @@ private:
 
 } // namespace
 
-AuxiliaryCommands::AuxiliaryCommands(TfmMemo& memo, TAboutBox& about, QString programDir)
-    : m_memo(memo), m_about(about), m_programDir(std::move(programDir)) {}
+AuxiliaryCommands::AuxiliaryCommands(TfmMemo& memo, TAboutBox& about, QString programDir, UserDialogs* dialogs)
+    : m_memo(memo), m_about(about), m_programDir(std::move(programDir)), m_dialogs(dialogs) {}
 
 AuxiliaryCommands::~AuxiliaryCommands() {
     delete m_viewer;
@@ -124,7 +125,8 @@ void AuxiliaryCommands::showContents(QWidget* from) {
 }
 
 void AuxiliaryCommands::startCalculator() {
-    tarvel::startCalculator();
+    if (tarvel::startCalculator().isEmpty() && m_dialogs)
+        m_dialogs->information(tarvel::noCalculatorText());
 }
 
 void AuxiliaryCommands::showMemo() {

@@ -8,6 +8,7 @@ class HelpViewer;
 class QWidget;
 class TAboutBox;
 class TfmMemo;
+class UserDialogs;
 
 // The commands most windows share: help (F1 and "Содержание"), "Калькулятор", "Памятка" and
 // "О программе". A window hands over itself and its help context number, and that is all it needs.
@@ -15,7 +16,8 @@ class AuxiliaryCommands : public QObject {
     Q_OBJECT
 public:
     // The help collection is looked for beside the program in programDir, then in the installed layout.
-    AuxiliaryCommands(TfmMemo& memo, TAboutBox& about, QString programDir);
+    // "Калькулятор" tells through dialogs, where given, that no calculator is installed.
+    AuxiliaryCommands(TfmMemo& memo, TAboutBox& about, QString programDir, UserDialogs* dialogs = nullptr);
     ~AuxiliaryCommands() override;
 
     // F1 in the window, with any modifier, opens the topic of its context; the window's items named
@@ -42,6 +44,7 @@ private:
     TfmMemo& m_memo;
     TAboutBox& m_about;
     QString m_programDir;
+    UserDialogs* m_dialogs;
     bool m_triedOpen = false;
     QPointer<HelpViewer> m_viewer;
 };

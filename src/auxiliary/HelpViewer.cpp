@@ -104,7 +104,8 @@ HelpViewer::HelpViewer(std::unique_ptr<QHelpEngine> engine)
     connect(start, &QPushButton::clicked, this, &HelpViewer::showContents);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::syncContents);
+    // The signal comes before the browser's source() is the new page: the page is the signal's.
+    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpViewer::syncContentsTo);
     // A link out of the collection is not followed: the help stays within its own pages.
     connect(m_browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         if (url.scheme() == QLatin1String("qthelp") || url.isRelative())
@@ -139,7 +140,8 @@ void HelpViewer::buildTabs() {
     contents->setHeaderHidden(true);
     m_tabs->addTab(contents, QStringLiteral("Содержание"));
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpViewer::showUrl);
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, &HelpViewer::syncContents);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this,
+            [this] { syncContentsTo(m_browser->source()); });
 
     auto* indexPage = new QWidget(m_tabs);
     auto* indexLayout = new QVBoxLayout(indexPage);
@@ -193,9 +195,9 @@ void HelpViewer::showUrl(const QUrl& url) {
         m_browser->setSource(url);
 }
 
-void HelpViewer::syncContents() {
+void HelpViewer::syncContentsTo(const QUrl& page) {
     QHelpContentWidget* contents = m_engine->contentWidget();
-    const QModelIndex item = contents->indexOf(m_browser->source());
+    const QModelIndex item = contents->indexOf(page);
     if (item.isValid()) {
         contents->setCurrentIndex(item);
         contents->scrollTo(item);

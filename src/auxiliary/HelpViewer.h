@@ -38,7 +38,7 @@ private:
     explicit HelpViewer(std::unique_ptr<QHelpEngine> engine);
     void buildTabs();
     void showUrl(const QUrl& url);
-    void syncContents();
+    void syncContentsTo(const QUrl& page);
     void runSearch();
 
     std::unique_ptr<QHelpEngine> m_engine;

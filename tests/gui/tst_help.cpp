@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QLabel>
@@ -82,6 +83,30 @@ private slots:
         QCOMPARE(url.fileName(), page);
         // The page is in the collection, with its title.
         QVERIFY(viewer->engine().fileData(url).contains("<h1>"));
+    }
+
+    // After F1 and "Содержание" the contents tree marks the page shown, not the one before it.
+    void contentsMarkThePageShown() {
+        QTemporaryDir cache;
+        const QString collection = tarvel::help::findCollection(QCoreApplication::applicationDirPath(), QString());
+        const std::unique_ptr<HelpViewer> viewer =
+            HelpViewer::open(tarvel::help::workingCopy(collection, cache.path()));
+        QVERIFY(viewer);
+        viewer->show();
+        QHelpContentWidget* contents = viewer->engine().contentWidget();
+        const auto marked = [&] {
+            const QModelIndex current = contents->currentIndex();
+            QHelpContentItem* item = viewer->engine().contentModel()->contentItemAt(current);
+            return item ? item->url().fileName() : QString();
+        };
+        for (const int context : {helpcontext::Period, helpcontext::Report, helpcontext::Period}) {
+            QVERIFY(viewer->showTopic(context));
+            QTRY_COMPARE(marked(), viewer->topicUrl(context).fileName());
+        }
+        viewer->showContents();
+        QTRY_COMPARE(marked(), viewer->currentUrl().fileName());
+        QVERIFY(viewer->showTopic(helpcontext::Report));
+        QTRY_COMPARE(marked(), QStringLiteral("report.html"));
     }
 
     void searchFindsTheBalancePages() {
@@ -240,6 +265,24 @@ private slots:
 
         QTemporaryDir none;
         QCOMPARE(tarvel::startCalculator({none.path()}), QString());
+    }
+
+    // With no calculator installed, "Калькулятор" says so and names the packages that bring one.
+    void noCalculatorIsTold() {
+        QTemporaryDir none;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(none.path()));
+        TfmMemo memo;
+        Session session;
+        TAboutBox about(session);
+        ScriptedDialogs dialogs;
+        AuxiliaryCommands aux(memo, about, none.path(), &dialogs);
+        aux.startCalculator();
+        qputenv("PATH", path);
+        QCOMPARE(dialogs.texts(), QStringList{tarvel::noCalculatorText()});
+        for (const char* package : {"galculator", "gnome-calculator", "kcalc", "qalculate-gtk"})
+            QVERIFY(dialogs.texts().first().contains(QLatin1String(package)));
+        QVERIFY(dialogs.texts().first().startsWith(QStringLiteral("Программа-калькулятор не найдена.")));
     }
 };
 

@@ -3,10 +3,17 @@
 #include "widgets/QtTranslations.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 class TestQtTranslations : public QObject {
@@ -82,6 +89,37 @@ private slots:
                  (QStringList{QStringLiteral("&Отменить действие"), QStringLiteral("&Повторить действие"),
                               QStringLiteral("&Вырезать"), QStringLiteral("&Копировать"), QStringLiteral("В&ставить"),
                               QStringLiteral("Удалить"), QStringLiteral("Выделить всё")}));
+    }
+
+    // The file dialog's texts, its type column too, are Russian: nothing in it reads as English.
+    void fileDialogTexts() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Archive")));
+        QFileDialog dialog(nullptr, QStringLiteral("Открыть базу"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilters({QStringLiteral("База (*.zelt)")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList texts;
+        for (const QLabel* l : dialog.findChildren<QLabel*>())
+            texts << l->text();
+        for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
+            texts << b->text() << b->toolTip();
+        for (const QAction* a : dialog.findChildren<QAction*>())
+            texts << a->text();
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QAbstractItemModel* model = view->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            texts << model->headerData(c, Qt::Horizontal).toString();
+        // The folder's type, once the model has read the directory.
+        QTRY_VERIFY(model->rowCount(view->rootIndex()) == 1 &&
+                    !model->index(0, 2, view->rootIndex()).data().toString().isEmpty());
+        const QString folderType = model->index(0, 2, view->rootIndex()).data().toString();
+        QCOMPARE(folderType, QStringLiteral("Папка"));
+        static const QRegularExpression english(QStringLiteral("^[^А-Яа-яЁё]*[A-Za-z]{3,}[^А-Яа-яЁё]*$"));
+        for (const QString& t : texts)
+            QVERIFY2(t.isEmpty() || !english.match(t).hasMatch(), qPrintable(t));
     }
 };
 
