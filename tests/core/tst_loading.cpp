@@ -443,17 +443,22 @@ void TestLoading::sortMatchesTheStepByStepProcedure_data() {
     QTest::addColumn<int>("distinctDates");
     QTest::addColumn<int>("nanEvery");  // 0: no date that is not a number
     QTest::addColumn<double>("origin"); // the first date
+    QTest::addColumn<int>("threads");   // 0: as many as the machine sorts on
     const double march = workStart();
-    QTest::newRow("one") << 1 << 1 << 0 << march;
-    QTest::newRow("two equal") << 2 << 1 << 0 << march;
-    QTest::newRow("all equal") << 37 << 1 << 0 << march;
-    QTest::newRow("few dates") << 200 << 4 << 0 << march;
-    QTest::newRow("many dates") << 500 << 300 << 0 << march;
-    QTest::newRow("large, some equal") << 20000 << 5000 << 0 << march;
-    QTest::newRow("all distinct") << 5000 << 5000 << 0 << march;
-    QTest::newRow("dates that are not numbers") << 3000 << 3000 << 97 << march;
+    QTest::newRow("one") << 1 << 1 << 0 << march << 0;
+    QTest::newRow("two equal") << 2 << 1 << 0 << march << 0;
+    QTest::newRow("all equal") << 37 << 1 << 0 << march << 0;
+    QTest::newRow("few dates") << 200 << 4 << 0 << march << 0;
+    QTest::newRow("many dates") << 500 << 300 << 0 << march << 0;
+    QTest::newRow("large, some equal") << 20000 << 5000 << 0 << march << 0;
+    QTest::newRow("all distinct") << 5000 << 5000 << 0 << march << 0;
+    QTest::newRow("dates that are not numbers") << 3000 << 3000 << 97 << march << 0;
     // Negative dates, before 1900, and both zeros, which are equal dates.
-    QTest::newRow("before and after 1900") << 20000 << 8000 << 0 << -1000.0;
+    QTest::newRow("before and after 1900") << 20000 << 8000 << 0 << -1000.0 << 0;
+    // Ranges large enough to be handed to other threads.
+    QTest::newRow("large, some equal, four threads") << 120000 << 5000 << 0 << march << 4;
+    QTest::newRow("all equal, three threads") << 70000 << 1 << 0 << march << 3;
+    QTest::newRow("not numbers, two threads") << 60000 << 20000 << 97 << march << 2;
 }
 
 void TestLoading::sortMatchesTheStepByStepProcedure() {
@@ -461,6 +466,9 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
     QFETCH(int, distinctDates);
     QFETCH(int, nanEvery);
     QFETCH(double, origin);
+    QFETCH(int, threads);
+    setLoadParts(threads);
+    const auto machineParts = qScopeGuard([] { setLoadParts(0); });
     std::mt19937 random(uint32_t(count * 31 + distinctDates));
     for (int shape = 0; shape < 3; ++shape) {
         TJournalList list;

@@ -1,14 +1,19 @@
 #include "ledger/fast/JournalOrder.h"
 
 #include "ledger/fast/HugePages.h"
+#include "ledger/fast/PartedRead.h"
 #include "ledger/fast/PlainPath.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tarvel {
@@ -162,50 +167,101 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
 
     // Ranges still to sort. A range is sorted on its own elements only, so the order in which the
-    // waiting ranges are taken does not change the result; taking the smaller first bounds the stack.
+    // waiting ranges are taken, and the thread that takes each, do not change the result; a thread goes
+    // on with the smaller side of a split, which bounds its stack, and hands a large other side to the
+    // threads waiting for work.
     struct Range {
         ptrdiff_t l, r;
     };
-    std::vector<Range> waiting{{0, n - 1}};
-    while (!waiting.empty()) {
-        ptrdiff_t L = waiting.back().l;
-        ptrdiff_t R = waiting.back().r;
-        waiting.pop_back();
-        while (!settled(L, R)) {
-            ptrdiff_t I = L;
-            ptrdiff_t J = R;
-            // The pivot record's date: swaps may move the record, its date stays what it was.
-            const double P = date[(L + R) / 2];
-            do {
-                while (compare(date[I], P) < 0)
-                    ++I;
-                while (compare(date[J], P) > 0)
-                    --J;
-                if (I <= J) {
-                    std::swap(date[I], date[J]);
-                    std::swap(at[I], at[J]);
-                    ++I;
-                    --J;
-                }
-            } while (I <= J);
-            const bool left = L < J;
-            const bool right = I < R;
-            if (left && right) {
-                if (J - L < R - I) {
-                    waiting.push_back({I, R});
+    const qint64 threads = loadParts(n);
+    constexpr ptrdiff_t kHandedOver = ptrdiff_t(1) << 14;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Range> handed{{0, n - 1}};
+    int busy = 0;
+    // Nothing below allocates, so nothing throws on a helper thread: every range a thread keeps is at
+    // most half the one it split, which bounds its stack by the bits of a size, and room for every range
+    // that can be handed over is made up front.
+    handed.reserve(size_t(n / kHandedOver) + 1);
+    const auto sortFrom = [&](Range first) {
+        std::array<Range, 64> waiting;
+        size_t kept = 0;
+        waiting[kept++] = first;
+        while (kept > 0) {
+            ptrdiff_t L = waiting[kept - 1].l;
+            ptrdiff_t R = waiting[kept - 1].r;
+            --kept;
+            while (!settled(L, R)) {
+                ptrdiff_t I = L;
+                ptrdiff_t J = R;
+                // The pivot record's date: swaps may move the record, its date stays what it was.
+                const double P = date[(L + R) / 2];
+                do {
+                    while (compare(date[I], P) < 0)
+                        ++I;
+                    while (compare(date[J], P) > 0)
+                        --J;
+                    if (I <= J) {
+                        std::swap(date[I], date[J]);
+                        std::swap(at[I], at[J]);
+                        ++I;
+                        --J;
+                    }
+                } while (I <= J);
+                const bool left = L < J;
+                const bool right = I < R;
+                if (left && right) {
+                    Range other{L, J};
+                    if (J - L < R - I) {
+                        other = {I, R};
+                        R = J;
+                    } else {
+                        L = I;
+                    }
+                    if (threads > 1 && other.r - other.l >= kHandedOver) {
+                        const std::lock_guard<std::mutex> held(lock);
+                        handed.push_back(other);
+                        changed.notify_one();
+                    } else {
+                        waiting[kept++] = other;
+                    }
+                } else if (left) {
                     R = J;
-                } else {
-                    waiting.push_back({L, J});
+                } else if (right) {
                     L = I;
+                } else {
+                    break;
                 }
-            } else if (left) {
-                R = J;
-            } else if (right) {
-                L = I;
-            } else {
-                break;
             }
         }
+    };
+    // Each thread takes handed-over ranges until none is left and no thread can hand over more.
+    const auto work = [&] {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return !handed.empty() || busy == 0; });
+            if (handed.empty())
+                break;
+            const Range r = handed.back();
+            handed.pop_back();
+            ++busy;
+            held.unlock();
+            sortFrom(r);
+            held.lock();
+            --busy;
+        }
+        changed.notify_all();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (qint64 i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back(work);
+            } catch (const std::system_error&) {
+                break; // fewer threads: the same result
+            }
+        }
+        work();
     }
     return order;
 }
