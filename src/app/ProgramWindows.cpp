@@ -55,6 +55,8 @@ public:
         m_main.LayoutJournalGrid();
     }
 
+    void dataFolderChanged() override { m_main.ShowDataFolder(); }
+
     void choosePeriodEnd() override {
         // Shown modally with the start fixed; a showing of its own must end first.
         if (m_period.isVisible())

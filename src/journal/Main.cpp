@@ -13,12 +13,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -52,6 +54,13 @@ TfmMain::TfmMain(Session& session, UserDialogs& dialogs, tarvel::InitialPassword
     buildGrid();
     layout->addWidget(Panel1);
     layout->addWidget(sgJournal, 1);
+
+    lbDataDir = new QLabel(statusBar());
+    lbDataDir->setObjectName(QStringLiteral("lbDataDir"));
+    lbDataDir->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(lbDataDir, 1);
+    statusBar()->setSizeGripEnabled(false);
+    ShowDataFolder();
 
     m_menu = new MainMenu(menuBar(), this);
     wireCommands();
@@ -98,6 +107,12 @@ void TfmMain::buildGrid() {
     sgJournal->viewport()->installEventFilter(this);
     sgJournal->installEventFilter(this);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::fitLastRow);
+    // Every database command that changes the folder reads the journal anew and fills the grid.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::ShowDataFolder);
+}
+
+void TfmMain::ShowDataFolder() {
+    lbDataDir->setText(QStringLiteral("База: ") + QDir::toNativeSeparators(m_session.journalPath()));
 }
 
 void TfmMain::fitLastRow() {

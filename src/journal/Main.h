@@ -33,6 +33,8 @@ public:
     void FormCreate();
 
     void LayoutJournalGrid();
+    // The status line names the database the run works in (its journal file in its data folder).
+    void ShowDataFolder();
     void FillJournalGrid(bool showDeleted);
     // The empty last row current, column 0: where the table stands after it is filled anew.
     void selectEmptyRow();
@@ -103,5 +105,6 @@ private:
     QFrame* Panel1;
     QLabel* lbCaption;
     QLabel* lbPeriod;
+    QLabel* lbDataDir;
     QTableView* sgJournal;
 };

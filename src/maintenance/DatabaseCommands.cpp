@@ -81,6 +81,8 @@ void DatabaseCommands::mmCreateDataClick() {
     m_session.AnalitPlanList.clear();
     emit referenceListsChanged();
     m_host.journalChanged(false);
+    m_dialogs.information(QStringLiteral("Создана новая база ") + dir +
+                          QStringLiteral("\r\nПрограмма работает с ней до выхода."));
 }
 
 void DatabaseCommands::mmOpenDataClick() {
@@ -109,11 +111,14 @@ void DatabaseCommands::mmSaveDataAsClick() {
     report(copy.planCount, m_session.PlanCountFileName);
     report(copy.analitPlan, m_session.AnalitPlanFileName);
     // Only a whole copy becomes the database of the run; after a failed one the old database stays.
-    if (!copy.complete())
+    if (!copy.complete()) {
+        m_dialogs.information(QStringLiteral("Программа осталась в базе ") + m_session.DataDir);
         return;
+    }
     m_dialogs.information(QStringLiteral("Все данные сохранены!"));
     m_session.DataDir = target;
     m_session.JournalFileName = tarvel::kJournalFileName;
+    m_host.dataFolderChanged();
 }
 
 void DatabaseCommands::mmArchiveClick() {
@@ -134,7 +139,10 @@ void DatabaseCommands::mmArchiveClick() {
 }
 
 void DatabaseCommands::mmClosePeriodClick() {
-    m_dialogs.information(QStringLiteral("Настройте конечную дату закрываемого периода!"));
+    // The period window refuses a working period that ends before the reporting period: both ends move.
+    m_dialogs.information(QStringLiteral("Настройте конечную дату закрываемого периода!\r\n"
+                                         "Вместе с концом рабочего периода перенесите и конец отчетного: "
+                                         "он не может быть позже конца рабочего."));
     m_host.choosePeriodEnd();
 
     if (m_numDoc.exec() != QDialog::Accepted)

@@ -22,6 +22,8 @@ public:
     virtual void choosePeriodEnd() = 0;
     // The register of marked records takes the journal window's place.
     virtual void showDeletedRecords() = 0;
+    // The run works in another data folder now, its journal unchanged (a save-as).
+    virtual void dataFolderChanged() {}
 };
 
 // The main window's commands on the database as a whole: create, open, save as, archive, period

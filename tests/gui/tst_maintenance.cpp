@@ -71,6 +71,11 @@ private:
         });
     }
 
+    QString dataFolderShown() const {
+        const auto* label = f->windows->main().findChild<QLabel*>(QStringLiteral("lbDataDir"));
+        return label ? label->text() : QString();
+    }
+
 private slots:
     void init() { f = std::make_unique<StartFixture>(); }
     void cleanup() { f.reset(); }
@@ -135,7 +140,9 @@ private slots:
         QVERIFY(startLocked);
         QCOMPARE(
             f->dialogs.texts(),
-            QStringList({QStringLiteral("Настройте конечную дату закрываемого периода!"),
+            QStringList({QStringLiteral("Настройте конечную дату закрываемого периода!\r\n"
+                                        "Вместе с концом рабочего периода перенесите и конец отчетного: "
+                                        "он не может быть позже конца рабочего."),
                          QStringLiteral("Закрыть отчетный период по 31.03.24 включительно?"),
                          QStringLiteral("Период c 01.01.24 по 31.03.24 закрыт!\r\nСмените даты отчетного периода!")}));
         QCOMPARE(f->dialogs.entries.at(2).caption, QStringLiteral("OK!"));
@@ -287,8 +294,14 @@ private slots:
         choosePath(QStringLiteral("SaveDialog1"), dir + QStringLiteral("База Тарвел+"));
         QVERIFY(f->windows->databaseCommands().SaveDialog1->nameFilters().size() <= 1);
         menu().mmCreateData->trigger();
-        QVERIFY(f->dialogs.entries.isEmpty());
+        // Said, with the folder the program now works in.
+        QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("Создана новая база ") + dir +
+                                                 QStringLiteral("\r\nПрограмма работает с ней до выхода.")});
+        f->dialogs.clear();
         QCOMPARE(f->session.DataDir, dir);
+        // The journal window names the database it works in.
+        QCOMPARE(dataFolderShown(),
+                 QStringLiteral("База: ") + QDir::toNativeSeparators(dir + QStringLiteral("Journal.zelt")));
         QVERIFY(f->session.PlanCountList.isEmpty() && f->session.AnalitPlanList.isEmpty());
         QCOMPARE(f->windows->planCount().findChild<QListWidget*>()->count(), 0);
         QVERIFY(shownIds().isEmpty());
@@ -340,6 +353,8 @@ private slots:
         menu().mmSaveDataAs->trigger();
         QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("Все данные сохранены!")});
         QCOMPARE(f->session.DataDir, target);
+        QCOMPARE(dataFolderShown(),
+                 QStringLiteral("База: ") + QDir::toNativeSeparators(target + QStringLiteral("Journal.zelt")));
         QCOMPARE(testutil::readFile(target + QStringLiteral("Journal.zelt")), testutil::readFile(journal()));
 
         // A copy that fails says so, and the program stays in the database it was in.
@@ -349,9 +364,13 @@ private slots:
         testutil::makeDir(second);
         choosePath(QStringLiteral("SaveDialog1"), second + QStringLiteral("База Тарвел+"));
         menu().mmSaveDataAs->trigger();
-        QCOMPARE(f->dialogs.entries.size(), 1);
+        QCOMPARE(f->dialogs.entries.size(), 2);
         QCOMPARE(f->dialogs.entries.at(0).kind, Kind::Error);
         QVERIFY(f->dialogs.entries.at(0).text.startsWith(QStringLiteral("Не удалось сохранить AnalitPlan.bin\r\n")));
+        QCOMPARE(f->dialogs.entries.at(1).kind, Kind::Information);
+        QCOMPARE(f->dialogs.entries.at(1).text, QStringLiteral("Программа осталась в базе ") + target);
+        QCOMPARE(dataFolderShown(),
+                 QStringLiteral("База: ") + QDir::toNativeSeparators(target + QStringLiteral("Journal.zelt")));
         QCOMPARE(f->session.DataDir, target);
 
         // Into a folder that holds a database: asked first; declined, nothing is copied or said.
