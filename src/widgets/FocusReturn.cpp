@@ -31,12 +31,19 @@ void FocusReturn::giveBack(QWidget* window, QWidget* field) {
         return;
     activate(window, field);
     QPointer<QWidget> w(window), f(field);
-    QTimer::singleShot(0, window, [w, f] {
-        // Unless a window has been shown meanwhile that is to have the keyboard (a dialog, a tool
-        // window), or another modal one asks.
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            shown << top;
+    QTimer::singleShot(0, window, [w, f, shown] {
+        // Unless a window has been shown meanwhile (a dialog, the period window), which is to have the
+        // keyboard, or a modal one asks.
         const QWidget* active = QApplication::activeWindow();
         if (!w || QApplication::activeModalWidget() || active == w)
             return;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && !shown.contains(top))
+                return;
         if (!active || active->windowType() == Qt::Window)
             activate(w, f);
     });

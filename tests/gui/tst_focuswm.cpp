@@ -166,6 +166,24 @@ private slots:
         staysWith(&post(), postEdit("edSum"));
     }
 
+    // A message followed by a window of its own (the period window for a date outside the working
+    // period): that window keeps the keyboard.
+    void windowOpenedAfterTheMessageKeepsIt() {
+        openPosting("edSum");
+        postEdit("meData")->setText(QStringLiteral("12.03.25"));
+        postEdit("edDebet")->setText(QStringLiteral("50"));
+        postEdit("edCredit")->setText(QStringLiteral("51"));
+        postEdit("edSum")->setText(QStringLiteral("5"));
+        const auto answered = answerNext<QMessageBox>(Qt::Key_Return);
+        QTest::keyClick(postEdit("edSum"), Qt::Key_Return);
+        QVERIFY(*answered);
+        TfmPeriod& period = windows->period();
+        QTRY_VERIFY(period.isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &period);
+        QTest::qWait(400);
+        QCOMPARE(QApplication::activeWindow(), &period);
+    }
+
     void periodWindowAfterAMessageBox() {
         main().menu().mmPeriod->trigger();
         TfmPeriod& period = windows->period();
