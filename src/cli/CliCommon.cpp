@@ -40,6 +40,14 @@ void appendHex(QString& s, QChar c) {
 } // namespace
 
 QString tsvEscape(const QString& text) {
+    // Most texts need no escape at all and are given back shared, not copied: the control characters
+    // (category Cc) are U+0000-U+001F and U+007F-U+009F.
+    const auto plain = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x20 && u != '\\' && (u < 0x7F || u > 0x9F);
+    };
+    if (std::all_of(text.begin(), text.end(), plain))
+        return text;
     QString s;
     s.reserve(text.size());
     for (QChar c : text) {

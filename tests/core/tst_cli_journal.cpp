@@ -29,6 +29,7 @@ private Q_SLOTS:
     void printsTheLoadedList_data();
     void printsTheLoadedList();
     void missingJournalPrintsHeaderOnly();
+    void textsEscaped();
     void busyJournalRetriedUntilFree();
     void busyJournalGivenUp();
     void refusals_data();
@@ -112,6 +113,24 @@ void TestCliJournal::printsTheLoadedList() {
     QCOMPARE(r.err, QString());
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, kHeader + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+// A tab, a line break, a backslash and the other control characters of a text are escaped; every other
+// character, Cyrillic ones included, is printed as it is.
+void TestCliJournal::textsEscaped() {
+    TJournalRecord r =
+        record({.date = QStringLiteral("20.01.2026"), .debet = 50, .credit = 51, .id = QStringLiteral("{E}")});
+    r.Comment.setBytes(QByteArray("\xe0\t\\b\x01\x7f\r\nc"));
+    r.NumDoc.setBytes(QByteArray("N\x7f"));
+    testutil::writeJournal(m_path, {r});
+    const Run run = cli(QStringList{QStringLiteral("--data"), m_dir->path(), QStringLiteral("--work"),
+                                    QStringLiteral("01.01.26"), QStringLiteral("31.01.26")});
+    QCOMPARE(run.code, 0);
+    const QStringList fields = run.out.split(QLatin1Char('\n')).value(1).split(QLatin1Char('\t'));
+    QCOMPARE(fields.value(2), QStringLiteral("N\\x7f"));
+    QCOMPARE(fields.value(9), QStringLiteral("а\\t\\\\b\\x01\\x7f\\r\\nc"));
+    QCOMPARE(fields.value(10), QStringLiteral("{E}"));
+    QCOMPARE(fields.value(12), QStringLiteral("Иванов"));
 }
 
 void TestCliJournal::missingJournalPrintsHeaderOnly() {
