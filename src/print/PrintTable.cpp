@@ -11,6 +11,8 @@ QString firstCharacter(const QString& text) {
 }
 
 const QString kEllipsis = QStringLiteral("…");
+// How many letters shorter than the longest text of a column a text may be and still be the widest.
+constexpr qsizetype kLetterSlack = 4;
 
 // The font one step smaller: a pixel size by a pixel, a point size by a tenth of it.
 QFont smallerFont(const QFont& font) {
@@ -129,10 +131,14 @@ private:
                 continue;
             widest.header[c] = m_job.cell(c, 0);
             int widestWidth = -1;
+            qsizetype longest = 0;
             for (int r = 1; r < m_job.rowCount; ++r) {
                 const QString text = m_job.cell(c, r);
-                if (text.isEmpty())
+                // A text a few letters shorter than the longest so far is not wider: a long table is
+                // measured once per new length, not once per row.
+                if (text.isEmpty() || text.size() + kLetterSlack < longest)
                     continue;
+                longest = std::max(longest, text.size());
                 const int w = m_canvas.textWidth(text);
                 if (w > widestWidth) {
                     widestWidth = w;
