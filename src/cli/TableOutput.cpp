@@ -67,7 +67,7 @@ void TablePrinter::line(const QStringList& cells) {
 
 void TablePrinter::flush() {
     out(m_text);
-    m_text.clear();
+    m_text.resize(0); // keeps its capacity for the next megabyte
 }
 
 } // namespace tarvel::cli

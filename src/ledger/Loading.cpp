@@ -406,10 +406,14 @@ std::vector<TJournalRecord> JournalRecordsAt::read(const std::vector<int>& posti
 LoadResult LoadJournalFigures(TJournalFigures& figures, const QString& journalPath, TDateTime workStart,
                               TDateTime workEnd, LoadMode mode, UserDialogs& dialogs, QString* error,
                               const std::function<void(const JournalRecordsAt&)>& whileLocked) {
-    const HugePageReuse reuse;
     const auto read = [&](int fd, bool*) {
-        if (!readFigures(fd, figures, workStart, workEnd, mode, bool(whileLocked)))
-            return false;
+        {
+            // The buffers the reading frees and asks for again are kept only while it runs, not while
+            // the caller reads records back and builds its report.
+            const HugePageReuse reuse;
+            if (!readFigures(fd, figures, workStart, workEnd, mode, bool(whileLocked)))
+                return false;
+        }
         if (whileLocked)
             whileLocked(JournalRecordsAt(fd, journalPath, figures));
         return true;

@@ -108,7 +108,7 @@ public:
         m_postings.push_back(posting);
     }
     void finish(TextTable& table) {
-        constexpr size_t kBatch = 1 << 16;
+        constexpr size_t kBatch = 1 << 13; // 1.2 MB of records at a time
         for (size_t from = 0; from < m_postings.size(); from += kBatch) {
             const size_t to = std::min(m_postings.size(), from + kBatch);
             const std::vector<TJournalRecord> records = m_records->read(
