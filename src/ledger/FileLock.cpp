@@ -34,7 +34,7 @@ FileLock::Status FileLock::fail(Status status, const QString& text) {
     return status;
 }
 
-FileLock::FileLock(const QString& journalPath, Journal journal) {
+FileLock::FileLock(const QString& journalPath, Journal journal, const QString& what) {
     const QString folder = folderOf(journalPath);
     if (journal == Journal::Create && !makePath(folder)) {
         fail(Status::Failed, QStringLiteral("Не удается создать папку данных %1: %2").arg(folder, errnoText()));
@@ -43,19 +43,26 @@ FileLock::FileLock(const QString& journalPath, Journal journal) {
     m_lock = Fd(openFile(lockPath(journalPath), O_RDWR | O_CREAT));
     if (!m_lock.valid()) {
         const int code = errno;
-        if (code == ENOENT || code == ENOTDIR)
+        // The journal's windows have said this of a missing folder from the start; other files are named.
+        if ((code == ENOENT || code == ENOTDIR) && what == QStringLiteral("журнал"))
             fail(Status::Failed, QStringLiteral("Папка данных %1 не найдена").arg(folder));
-        else if (code == EACCES || code == EPERM)
-            fail(
-                Status::Failed,
-                QStringLiteral("Не удается открыть журнал %1: нет доступа к папке данных %2").arg(journalPath, folder));
+        else if (code == ENOENT || code == ENOTDIR) {
+            const QString notFolder = notFolderOnPath(journalPath);
+            fail(Status::Failed, QStringLiteral("Не удается открыть %1 %2: %3")
+                                     .arg(what, journalPath,
+                                          notFolder.isEmpty() ? QStringLiteral("папка данных %1 не найдена").arg(folder)
+                                                              : notFolder + QStringLiteral(" - это не папка")));
+        } else if (code == EACCES || code == EPERM)
+            fail(Status::Failed, QStringLiteral("Не удается открыть %1 %2: нет доступа к папке данных %3")
+                                     .arg(what, journalPath, folder));
         else if (code == ELOOP || code == EINVAL)
             // The one case where the lock file must be named: someone put something else in its place.
-            fail(Status::Failed, QStringLiteral("Не удается открыть журнал %1: на месте файла блокировки %2 "
+            fail(Status::Failed, QStringLiteral("Не удается открыть %1 %2: на месте файла блокировки %3 "
                                                 "лежит ссылка или особый файл")
-                                     .arg(journalPath, lockPath(journalPath)));
+                                     .arg(what, journalPath, lockPath(journalPath)));
         else
-            fail(Status::Failed, QStringLiteral("Не удается открыть журнал %1: %2").arg(journalPath, reasonText(code)));
+            fail(Status::Failed,
+                 QStringLiteral("Не удается открыть %1 %2: %3").arg(what, journalPath, reasonText(code)));
         return;
     }
     const int code = lockOpenFile(m_lock.get(), F_WRLCK);
@@ -64,17 +71,17 @@ FileLock::FileLock(const QString& journalPath, Journal journal) {
             fail(Status::Busy, QString());
         else
             fail(noLocks(code) ? Status::NoLocks : Status::Failed,
-                 QStringLiteral("Файловая система папки данных %1 не позволяет заблокировать журнал: %2")
-                     .arg(folder, reasonText(code)));
+                 QStringLiteral("Файловая система папки данных %1 не позволяет заблокировать %2: %3")
+                     .arg(folder, what, reasonText(code)));
         return;
     }
     if (journal == Journal::None)
         m_status = Status::Locked;
     else
-        lockJournal(journalPath, journal);
+        lockJournal(journalPath, journal, what);
 }
 
-void FileLock::lockJournal(const QString& journalPath, Journal journal) {
+void FileLock::lockJournal(const QString& journalPath, Journal journal, const QString& what) {
     int flags = journal == Journal::Read ? O_RDONLY : O_RDWR;
     if (journal == Journal::Create)
         flags |= O_CREAT;
@@ -100,18 +107,19 @@ void FileLock::lockJournal(const QString& journalPath, Journal journal) {
         fail(Status::Busy, QString());
     else
         fail(noLocks(code) ? Status::NoLocks : Status::Failed,
-             QStringLiteral("Файловая система папки данных %1 не позволяет заблокировать журнал: %2")
-                 .arg(folderOf(journalPath), reasonText(code)));
+             QStringLiteral("Файловая система папки данных %1 не позволяет заблокировать %2: %3")
+                 .arg(folderOf(journalPath), what, reasonText(code)));
 }
 
 FileLock::~FileLock() = default;
 
 std::unique_ptr<FileLock> lockWithRetry(const QString& journalPath, UserDialogs& dialogs, const QString& retryText,
-                                        QString* error, bool* cancelled, FileLock::Journal journal) {
+                                        QString* error, bool* cancelled, FileLock::Journal journal,
+                                        const QString& what) {
     if (cancelled)
         *cancelled = false;
     for (;;) {
-        auto lock = std::make_unique<FileLock>(journalPath, journal);
+        auto lock = std::make_unique<FileLock>(journalPath, journal, what);
         if (lock->locked() || lock->status() == FileLock::Status::NoJournal)
             return lock;
         if (lock->status() != FileLock::Status::Busy) {

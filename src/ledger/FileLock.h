@@ -24,8 +24,10 @@ public:
         Create, // read-write, created (with a missing data folder) when there is none
     };
 
-    // One non-blocking attempt on journalPath + ".lck", then on the journal.
-    explicit FileLock(const QString& journalPath, Journal journal = Journal::None);
+    // One non-blocking attempt on journalPath + ".lck", then on the journal. `what` names the file in the
+    // failure texts (accusative: "журнал", "справочник").
+    explicit FileLock(const QString& journalPath, Journal journal = Journal::None,
+                      const QString& what = QStringLiteral("журнал"));
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -42,7 +44,7 @@ public:
 
 private:
     Status fail(Status status, const QString& text);
-    void lockJournal(const QString& journalPath, Journal journal);
+    void lockJournal(const QString& journalPath, Journal journal, const QString& what);
 
     tarvel::fileutil::Fd m_lock;
     tarvel::fileutil::Fd m_journal;
@@ -56,4 +58,5 @@ private:
 // Journal::Read or Write and no journal, the lock is returned with the status NoJournal.
 std::unique_ptr<FileLock> lockWithRetry(const QString& journalPath, UserDialogs& dialogs, const QString& retryText,
                                         QString* error, bool* cancelled = nullptr,
-                                        FileLock::Journal journal = FileLock::Journal::None);
+                                        FileLock::Journal journal = FileLock::Journal::None,
+                                        const QString& what = QStringLiteral("журнал"));

@@ -1,9 +1,11 @@
 #include "ReferenceLists.h"
 
+#include "ledger/FileLock.h"
 #include "ledger/FileUtil.h"
 #include "ledger/JournalList.h"
 #include "ledger/TextCodec.h"
 #include "ledger/Types.h"
+#include "ledger/Work.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -271,6 +273,66 @@ void SavePlanCount(const QStringList& list, const QString& path) {
 
 void SaveAnalitPlan(const QStringList& list, const QString& path) {
     saveLines(list, path);
+}
+
+ListUpdate UpdateListFile(QStringList& list, const QString& path, ListLoader load, ListSaver save, UserDialogs& dialogs,
+                          const std::function<bool(QStringList&)>& apply, QString* error, QString* warning) {
+    if (error)
+        error->clear();
+    if (warning)
+        warning->clear();
+    const auto failed = [&](const QString& text) {
+        apply(list);
+        if (error)
+            *error = text;
+        return ListUpdate::Failed;
+    };
+    // The write would make a missing data folder; the lock file beside the list needs it first.
+    if (!fileutil::entryExists(QFileInfo(path).absolutePath()))
+        (void)fileutil::makePath(QFileInfo(path).absolutePath());
+    bool cancelled = false;
+    QString lockError;
+    const std::unique_ptr<FileLock> lock = lockWithRetry(path, dialogs, kJournalBusyText, &lockError, &cancelled,
+                                                         FileLock::Journal::None, QStringLiteral("справочник"));
+    if (cancelled)
+        return ListUpdate::Cancelled;
+    if (!lock)
+        return failed(lockError);
+    QStringList lines;
+    try {
+        if (!load(lines, path, warning))
+            lines = list;
+    } catch (const Error& e) {
+        return failed(e.text());
+    }
+    const bool write = apply(lines);
+    list = lines;
+    if (!write)
+        return ListUpdate::Unchanged;
+    try {
+        save(lines, path);
+    } catch (const Error& e) {
+        if (error)
+            *error = e.text();
+        return ListUpdate::Failed;
+    }
+    return ListUpdate::Written;
+}
+
+namespace {
+QString reread(const QString& outcome) {
+    return outcome.isEmpty() ? QStringLiteral("Справочник прочитан заново.")
+                             : outcome + QStringLiteral(", справочник прочитан заново.");
+}
+} // namespace
+
+QString lineDeletedElsewhereText(const QString& line, const QString& outcome) {
+    return QStringLiteral("Запись «%1» уже удалена на другом рабочем месте!\r\n").arg(line) + reread(outcome);
+}
+
+QString lineChangedElsewhereText(const QString& now, const QString& outcome) {
+    return QStringLiteral("Запись изменена на другом рабочем месте, теперь она такова:\r\n%1\r\n").arg(now) +
+           reread(outcome);
 }
 
 int InsertPlanCountLine(QStringList& list, const QString& line) {

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TJournalList;
+class UserDialogs;
 
 // The chart of accounts and the counterparty list: lines of a code, " = " and a description.
 namespace tarvel {
@@ -31,6 +34,27 @@ bool LoadAnalitPlan(QStringList& list, const QString& path, QString* warning = n
 // Windows-1251 or a line end is refused rather than stored changed.
 void SavePlanCount(const QStringList& list, const QString& path);
 void SaveAnalitPlan(const QStringList& list, const QString& path);
+
+// One add, change or deletion of a line, applied to the file as it stands now rather than to the list in
+// memory, so that what another workstation wrote meanwhile is neither lost nor brought back. Under the
+// exclusive lock of path + ".lck" (a busy lock asks kJournalBusyText, OK retrying) the file is read anew
+// with `load`; `apply` changes those lines and returns whether to write them, and they are written with
+// `save` before the lock goes. `apply` must ask nothing: the other workstations wait while it runs.
+// Without a file the list in memory is the one to change (nothing else can have written one).
+// On return `list` holds the lines read with the change. When the lock cannot be taken or the file
+// cannot be read, `apply` runs on `list` itself, so that the change stays in memory as after a failed
+// write; `error` then says why, naming the file. A cancelled question leaves `list` untouched.
+// `warning` is the load's note of lines it could not read.
+enum class ListUpdate { Written, Unchanged, Cancelled, Failed };
+using ListLoader = bool (*)(QStringList&, const QString&, QString*);
+using ListSaver = void (*)(const QStringList&, const QString&);
+ListUpdate UpdateListFile(QStringList& list, const QString& path, ListLoader load, ListSaver save, UserDialogs& dialogs,
+                          const std::function<bool(QStringList&)>& apply, QString* error, QString* warning = nullptr);
+
+// What the reference windows say of a line that another workstation has deleted, or changed into `now`,
+// since the list was shown; `outcome` is what did not happen ("Изменение не сохранено"), empty for none.
+QString lineDeletedElsewhereText(const QString& line, const QString& outcome);
+QString lineChangedElsewhereText(const QString& now, const QString& outcome);
 
 // Puts a line into the chart at its place in text order; returns its index.
 int InsertPlanCountLine(QStringList& list, const QString& line);

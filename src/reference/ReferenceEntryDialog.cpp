@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 using namespace tarvel;
 
 namespace {
@@ -160,34 +162,77 @@ void ReferenceEntryDialog::BitBtn1Click() {
             m_dialogs.information(m_book.noDescriptionText);
             return;
         }
-        const int index = m_window.find(typed);
+        // Looked up in memory first, as shown; the file read anew under the lock decides.
+        (void)m_window.find(typed);
         if (m_session.PickTarget == tarvel::PickTarget::AddLine) {
             setWindowTitle(m_book.addCaption);
-            if (index >= 0) {
-                m_dialogs.information(m_book.existsText(typed));
-                m_window.selectLine(index);
-                return;
-            }
-            if (!postable(number)) {
-                m_dialogs.information(m_book.outOfRangeText(typed));
-                return;
-            }
+            const bool inRange = postable(number);
             const int selected = m_window.selectedLine();
             const QString keep = selected >= 0 ? list[selected] : QString();
             // Both fields exactly as typed, blanks included.
-            m_book.addLine(list, typed + QStringLiteral(" = ") + edPComment->text());
-            if (!save(keep.isNull() ? -1 : int(list.indexOf(keep))))
+            const QString line = typed + QStringLiteral(" = ") + edPComment->text();
+            int existing = -1;
+            const ListUpdate result = m_window.update([&](QStringList& lines) {
+                existing = m_window.find(lines, typed);
+                if (existing >= 0 || !inRange)
+                    return false;
+                m_book.addLine(lines, line);
+                return true;
+            });
+            if (result == ListUpdate::Cancelled)
+                return;
+            m_window.listChanged();
+            if (existing >= 0) {
+                m_dialogs.information(m_book.existsText(typed));
+                m_window.selectLine(existing);
+                return;
+            }
+            if (!inRange) {
+                m_dialogs.information(m_book.outOfRangeText(typed));
+                return;
+            }
+            m_window.selectLine(keep.isNull() ? -1 : int(list.indexOf(keep)));
+            if (result == ListUpdate::Failed)
                 return;
         } else if (m_session.PickTarget == tarvel::PickTarget::ChangeLine) {
-            for (int i = 0; i < list.size(); ++i) {
-                if (ReferenceListWindow::rawCodePart(list[i]).compare(typed, Qt::CaseInsensitive) != 0)
-                    continue;
-                // In place: the chart keeps its order since the number leads the line; the counterparty
-                // list is written so and sorted below.
-                list[i] = typed + QStringLiteral("=") + edPComment->text();
-                if (!save(i))
+            const auto matches = [&](const QString& line) {
+                return ReferenceListWindow::rawCodePart(line).compare(typed, Qt::CaseInsensitive) == 0;
+            };
+            const auto shown = std::find_if(list.cbegin(), list.cend(), matches);
+            if (shown != list.cend()) {
+                const QString before = *shown;
+                QString verdict;
+                int changed = -1;
+                const ListUpdate result = m_window.update([&](QStringList& lines) {
+                    // The line's number is its name in every workstation's list.
+                    const int at = m_window.find(lines, typed);
+                    if (at < 0) {
+                        verdict = lineDeletedElsewhereText(before, QStringLiteral("Изменение не сохранено"));
+                        return false;
+                    }
+                    if (lines[at] != before) {
+                        verdict = lineChangedElsewhereText(lines[at], QStringLiteral("Изменение не сохранено")) +
+                                  QStringLiteral("\r\nЧтобы записать свое описание, нажмите OK еще раз.");
+                        return false;
+                    }
+                    // In place: the chart keeps its order since the number leads the line; the
+                    // counterparty list is written so and sorted below.
+                    lines[at] = typed + QStringLiteral("=") + edPComment->text();
+                    changed = at;
+                    return true;
+                });
+                if (result == ListUpdate::Cancelled)
                     return;
-                break;
+                m_window.listChanged();
+                if (!verdict.isEmpty()) {
+                    // What was typed stays; the line as it is now is the one an OK again changes.
+                    m_window.selectLine(m_window.find(typed));
+                    m_dialogs.information(verdict);
+                    return;
+                }
+                m_window.selectLine(changed);
+                if (result == ListUpdate::Failed)
+                    return;
             }
         }
     } catch (const Error& e) {
@@ -201,20 +246,6 @@ void ReferenceEntryDialog::BitBtn1Click() {
         m_window.listChanged();
     }
     close();
-}
-
-// Shows the list and writes it; a file that cannot be written stops the command, the list in memory
-// keeps the change.
-bool ReferenceEntryDialog::save(int selectRow) {
-    m_window.listChanged();
-    m_window.selectLine(selectRow);
-    try {
-        m_window.save();
-    } catch (const Error& e) {
-        m_dialogs.error(e.text());
-        return false;
-    }
-    return true;
 }
 
 void ReferenceEntryDialog::BitBtn2Click() {

@@ -55,7 +55,6 @@ private:
     void FormShow();
     void BitBtn1Click();
     void BitBtn2Click();
-    bool save(int selectRow);
 
     Session& m_session;
     UserDialogs& m_dialogs;

@@ -54,10 +54,9 @@ ReferenceListWindow::ReferenceListWindow(Session& session, UserDialogs& dialogs,
 
     // FormCreate
     try {
-        QString warning;
-        m_book.load(lines(), (m_session.*m_book.path)(), &warning);
-        if (!warning.isEmpty())
-            m_dialogs.information(warning);
+        m_book.load(lines(), (m_session.*m_book.path)(), &m_warning);
+        if (!m_warning.isEmpty())
+            m_dialogs.information(m_warning);
     } catch (const Error& e) {
         m_dialogs.error(e.text());
     }
@@ -125,8 +124,22 @@ int ReferenceListWindow::find(const QString& text) const {
     return m_book.find(m_session.*m_book.lines, text);
 }
 
-void ReferenceListWindow::save() const {
-    m_book.save(m_session.*m_book.lines, (m_session.*m_book.path)());
+int ReferenceListWindow::find(const QStringList& list, const QString& text) const {
+    return m_book.find(list, text);
+}
+
+ListUpdate ReferenceListWindow::update(const std::function<bool(QStringList&)>& apply) {
+    QString error;
+    QString warning;
+    const ListUpdate result = UpdateListFile(lines(), (m_session.*m_book.path)(), m_book.load, m_book.save, m_dialogs,
+                                             apply, &error, &warning);
+    if (!warning.isEmpty() && warning != m_warning) {
+        m_warning = warning;
+        m_dialogs.information(warning);
+    }
+    if (result == ListUpdate::Failed)
+        m_dialogs.error(error);
+    return result;
 }
 
 // --- showing -----------------------------------------------------------------------------------------
@@ -286,10 +299,27 @@ void ReferenceListWindow::mmDeleteClick() {
             return;
         if (index >= list.size() || list[index] != line)
             return; // the list changed while the question was open
-        // Removing a line keeps the order of either list: no sort.
-        list.removeAt(index);
+        // The line as it stands in the file now: gone or changed at another workstation, it stays so.
+        QString verdict;
+        const ListUpdate result = update([&](QStringList& lines) {
+            const int at = m_book.find(lines, code);
+            if (at < 0) {
+                verdict = lineDeletedElsewhereText(line, QString());
+                return false;
+            }
+            if (lines[at] != line) {
+                verdict = lineChangedElsewhereText(lines[at], QStringLiteral("Запись не удалена"));
+                return false;
+            }
+            // Removing a line keeps the order of either list: no sort.
+            lines.removeAt(at);
+            return true;
+        });
+        if (result == ListUpdate::Cancelled)
+            return;
         fillList(-1);
-        save();
+        if (!verdict.isEmpty())
+            m_dialogs.information(verdict);
     } catch (const Error& e) {
         m_dialogs.error(e.text());
     }

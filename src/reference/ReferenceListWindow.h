@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ledger/ReferenceLists.h"
 #include "reference/PickTargets.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -48,11 +50,13 @@ public:
     // What "печатать" prints: the lines as the list shows them.
     PrintJob printJob() const;
 
-    // For the dialog: the list in memory, the lookup of a number in it, and writing the whole list
-    // (throws tarvel::Error naming the file).
+    // For the dialog: the list in memory and the lookup of a number in it (also in lines read anew).
     QStringList& lines();
     int find(const QString& text) const;
-    void save() const;
+    int find(const QStringList& list, const QString& text) const;
+    // One add, change or deletion applied to the file as it is now (tarvel::UpdateListFile); the list in
+    // memory takes the result, which the caller then shows. Failures and unread lines are told here.
+    tarvel::ListUpdate update(const std::function<bool(QStringList&)>& apply);
 
     // The text before the first "=" with its blanks ("51 " for «51 = Касса»); empty without "=".
     static QString rawCodePart(const QString& line);
@@ -115,4 +119,5 @@ private:
     QAction* mmPrint = nullptr;
     QAction* ppmPrint = nullptr;
     std::unique_ptr<PrintCommand> m_print;
+    QString m_warning; // the last note of unread lines shown, not told again
 };
