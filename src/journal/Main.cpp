@@ -106,7 +106,8 @@ void TfmMain::buildGrid() {
     connect(sgJournal, &QAbstractItemView::doubleClicked, this, &TfmMain::sgJournalDblClick);
     sgJournal->viewport()->installEventFilter(this);
     sgJournal->installEventFilter(this);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::fitLastRow);
+    // Once the header has its new rows.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::fitLastRow, Qt::QueuedConnection);
     // Every database command that changes the folder reads the journal anew and fills the grid.
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfmMain::ShowDataFolder);
 }
@@ -122,7 +123,16 @@ void TfmMain::fitLastRow() {
     const int height = rows->defaultSectionSize();
     if (height <= 0)
         return;
-    rows->resizeSection(m_model->emptyRow(), height + sgJournal->viewport()->height() % height);
+    const int last = m_model->emptyRow();
+    // Only the empty last row is taller: the one made so before is set back (a header keeps the sizes of
+    // its sections through a reset of the model).
+    if (m_tallRow >= 0 && m_tallRow != last && m_tallRow < rows->count())
+        rows->resizeSection(m_tallRow, height);
+    m_tallRow = -1;
+    if (last < rows->count()) {
+        rows->resizeSection(last, height + sgJournal->viewport()->height() % height);
+        m_tallRow = last;
+    }
 }
 
 void TfmMain::wireCommands() {

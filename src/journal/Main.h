@@ -106,5 +106,6 @@ private:
     QLabel* lbCaption;
     QLabel* lbPeriod;
     QLabel* lbDataDir;
+    int m_tallRow = -1; // the grid row fitLastRow made taller
     QTableView* sgJournal;
 };

@@ -284,6 +284,9 @@ private slots:
     // After Ctrl+End on a long journal the top row stands whole at the top of the grid.
     void ctrlEndShowsWholeRows() {
         start(600);
+        // The grid filled again after the first showing.
+        main().FillJournalGrid(false);
+        QCoreApplication::processEvents();
         for (const int height : {700, 655, 611}) {
             main().showNormal();
             main().resize(1000, height);
@@ -298,6 +301,11 @@ private slots:
             const int last = main().journalModel().rowCount() - 1;
             QCOMPARE(grid()->currentIndex().row(), last);
             QVERIFY(grid()->rowViewportPosition(last) + grid()->rowHeight(last) <= grid()->viewport()->height());
+            // Every posting row as high as the others; only the empty last one takes up the odd pixels.
+            const int rowHeight = grid()->verticalHeader()->defaultSectionSize();
+            for (int r = 0; r < last; ++r)
+                QCOMPARE(grid()->rowHeight(r), rowHeight);
+            QVERIFY(grid()->rowHeight(last) >= rowHeight && grid()->rowHeight(last) < 2 * rowHeight);
         }
     }
 
