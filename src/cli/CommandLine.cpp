@@ -114,10 +114,15 @@ QString helpText(const CommandSpec& command) {
     QString text = usageText(command) + QLatin1Char('\n') + command.summary + QStringLiteral("\n\nПараметры:\n");
     QList<OptionSpec> options = command.options;
     options << OptionSpec{kHelpOption, 0, {}, QStringLiteral("эта справка")};
+    const auto nameOf = [](const OptionSpec& o) {
+        return QStringLiteral("--") + o.name + (o.values > 0 ? QLatin1Char(' ') + o.placeholder : QString());
+    };
+    // One column for the help lines, wide enough for the longest option of the command.
+    qsizetype width = 26;
+    for (const OptionSpec& o : options)
+        width = std::max(width, nameOf(o).size());
     for (const OptionSpec& o : options) {
-        QString name = QStringLiteral("--") + o.name;
-        if (o.values > 0)
-            name += QLatin1Char(' ') + o.placeholder;
+        const QString name = nameOf(o);
         QString help = o.help;
         if (o.need == OptionSpec::Required)
             help += QStringLiteral(" (обязателен)");
@@ -125,7 +130,7 @@ QString helpText(const CommandSpec& command) {
             help += QStringLiteral(" (без него - из настроек)");
         else if (o.need == OptionSpec::SettingsIfStored)
             help += QStringLiteral(" (без него - из настроек, без настроек - не проверяется)");
-        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(26), help);
+        text += QStringLiteral("  %1 %2\n").arg(name.leftJustified(width), help);
     }
     if (!command.details.isEmpty())
         text += QLatin1Char('\n') + command.details + QLatin1Char('\n');
