@@ -120,7 +120,8 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
             outcome.error = rewrite.error();
             return outcome;
         }
-        const HugeVector<std::uint32_t> order = JournalOrder(dates);
+        // On one thread: ordering on several would take a second copy of the dates for a moment.
+        const HugeVector<std::uint32_t> order = JournalOrder(dates, false);
         if (!writeInOrder(rewrite, places, order, dates, &changed)) {
             outcome.error = changed.isEmpty() ? rewrite.error()
                                               : QStringLiteral("Не удается прочитать %1: %2").arg(journalPath, changed);

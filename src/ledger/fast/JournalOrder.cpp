@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <condition_variable>
@@ -61,20 +62,20 @@ void sortByDate(HugeVector<Dated>& items, Dated* scratch) {
         std::copy(from, from + n, items.data());
 }
 
-// Any order by date, equal dates in no particular order. A journal is nearly in date order, a
-// document entered late here and there, so the records that break the ascent are taken aside, sorted
-// on their own and merged back from the end.
-HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
-    const size_t n = dates.size();
-    HugeVector<Dated> sorted;
-    sorted.reserve(n);
+// Any order by date of dates[first, end), equal dates in no particular order, into out[first, end),
+// each with its index in `dates`. A journal is nearly in date order, a document entered late here and
+// there, so the records that break the ascent are taken aside, sorted on their own and merged back from
+// the end.
+void dateOrderOf(const double* dates, size_t first, size_t end, Dated* out) {
+    const size_t n = end - first;
+    Dated* const sorted = out + first;
+    size_t kept = 0;
     HugeVector<Dated> aside;
     aside.reserve(n / 4); // a guess, so that it rarely grows: late entries are a few in a hundred
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = first; i < end; ++i) {
         const Dated d{dates[i], std::uint32_t(i)};
-        const size_t kept = sorted.size();
         if (kept == 0 || !(d.date < sorted[kept - 1].date)) {
-            sorted.push_back(d);
+            sorted[kept++] = d;
         } else if (kept == 1 || !(d.date < sorted[kept - 2].date)) {
             // One record dated ahead of its neighbours must not send all that follow it aside.
             aside.push_back(sorted[kept - 1]);
@@ -83,16 +84,80 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
             aside.push_back(d);
         }
     }
-    size_t a = sorted.size(), b = aside.size(), out = n;
-    sorted.resize(n);
+    size_t a = kept, b = aside.size(), at = n;
     // The places the merge fills last hold the sort's intermediate steps.
-    sortByDate(aside, sorted.data() + a);
+    sortByDate(aside, sorted + a);
     while (b > 0) {
         if (a > 0 && aside[b - 1].date < sorted[a - 1].date)
-            sorted[--out] = sorted[--a];
+            sorted[--at] = sorted[--a];
         else
-            sorted[--out] = aside[--b];
+            sorted[--at] = aside[--b];
     }
+}
+
+HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
+    HugeVector<Dated> sorted;
+    sorted.resize(dates.size()); // left uninitialised: every element is written
+    dateOrderOf(dates.data(), 0, dates.size(), sorted.data());
+    return sorted;
+}
+
+// The same on `parts` threads: each orders a stretch of the dates, then each merges into its own part of
+// the result the dates of all stretches that lie between two of the stretches' smallest dates. Empty
+// when a thread could not have its memory.
+HugeVector<Dated> anyDateOrderInParts(const HugeVector<double>& dates, qint64 parts) {
+    const size_t n = dates.size();
+    HugeVector<Dated> runs;
+    runs.resize(n);
+    std::atomic<bool> failed{false};
+    forEachStretch(n, parts, [&](size_t first, size_t end) {
+        try {
+            dateOrderOf(dates.data(), first, end, runs.data());
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    });
+    if (failed)
+        return {};
+    const auto bound = [&](qint64 i) { return size_t(qint64(n) * i / parts); };
+    // Section t holds the dates from splitter t (inclusive) to splitter t + 1; the first from the lowest.
+    std::vector<double> splitters;
+    for (qint64 p = 1; p < parts; ++p)
+        splitters.push_back(runs[bound(p)].date);
+    std::sort(splitters.begin(), splitters.end());
+    const auto start = [&](qint64 run, size_t section) {
+        const Dated* b = runs.data() + bound(run);
+        const Dated* e = runs.data() + bound(run + 1);
+        if (section == 0)
+            return size_t(b - runs.data());
+        if (section > splitters.size())
+            return size_t(e - runs.data());
+        const double v = splitters[section - 1];
+        return size_t(std::lower_bound(b, e, v, [](const Dated& d, double x) { return d.date < x; }) - runs.data());
+    };
+    HugeVector<Dated> sorted;
+    sorted.resize(n);
+    forEachStretch(size_t(parts), parts, [&](size_t firstSection, size_t endSection) {
+        for (size_t t = firstSection; t < endSection; ++t) {
+            std::array<size_t, 8> at{}, to{};
+            size_t out = 0;
+            for (qint64 r = 0; r < parts; ++r) {
+                at[size_t(r)] = start(r, t);
+                to[size_t(r)] = start(r, t + 1);
+                out += at[size_t(r)] - bound(r);
+            }
+            for (;;) {
+                qint64 best = -1;
+                for (qint64 r = 0; r < parts; ++r)
+                    if (at[size_t(r)] < to[size_t(r)] &&
+                        (best < 0 || runs[at[size_t(r)]].date < runs[at[size_t(best)]].date))
+                        best = r;
+                if (best < 0)
+                    break;
+                sorted[out++] = runs[at[size_t(best)]++];
+            }
+        }
+    });
     return sorted;
 }
 
@@ -103,7 +168,7 @@ HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
 // sort puts at those places, in date order. Only ranges with records of equal dates, whose order is
 // the quicksort's own, are partitioned to the end. With a date that is not a number comparisons stop
 // being an order, and everything is done step by step.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
     HugeVector<std::uint32_t> order;
     order.reserve(size_t(n));
@@ -122,7 +187,14 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     std::vector<std::uint64_t> shared;
     bool anyShared = !ordered;
     if (ordered) {
-        sorted = anyDateOrder(dates);
+        // On several threads when the caller can spare a second sorted copy's memory, and the dates are
+        // so many that the threads gain more than making that copy costs (below a million dates they
+        // do not).
+        const qint64 parts = inParts ? std::min<qint64>(loadParts(n, qint64(1) << 20), 8) : 1;
+        if (parts > 1)
+            sorted = anyDateOrderInParts(dates, parts);
+        if (sorted.size() != size_t(n))
+            sorted = anyDateOrder(dates);
         shared.assign((size_t(n) + 63) / 64, 0);
         for (size_t i = 1; i < size_t(n); ++i) {
             if (sorted[i].date == sorted[i - 1].date) {
