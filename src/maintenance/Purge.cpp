@@ -20,14 +20,16 @@ namespace {
 
 // The live records written in their sorted order straight from the old journal. The sorted order walks
 // the file mostly forward, a document entered late fetched from somewhat further on: so the file is read
-// in windows of kWindow records, each from the first place still wanted, once the wanted record lies in
-// the window's first half; any other record outside the window is read alone. Every new window starts
-// half a window further on at least, so the file is read at most twice over, whatever the order. `dates` are the
-// records' dates in the sorted order; a record read that is not the live one of that date means the file changed, and
-// the purge fails.
+// in windows, each from the first place still wanted, once the wanted record lies in the window's first
+// half; any other record outside the window is read alone. A window is twice as long as the reach ahead
+// of the first place still wanted that all but one in a thousand records need (a journal whose documents
+// come up to 20 days late reaches 20 days' postings ahead), at least 65,536 records and at most an eighth
+// of the file. Every new window starts half a window further on at least, so the file is read at most
+// twice over, whatever the order. `dates` are the records' dates in the sorted order; a record read that
+// is not the live one of that date means the file changed, and the purge fails.
 bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places,
                   const HugeVector<std::uint32_t>& order, const HugeVector<double>& dates, QString* changed) {
-    constexpr size_t kWindow = size_t(1) << 16;                             // 10 MB
+    constexpr size_t kLeastWindow = size_t(1) << 16;                        // 10 MB
     constexpr size_t kOut = (size_t(1) << 20) / sizeof(TJournalRecord) + 1; // 1 MiB
     const size_t n = order.size();
     // The first place still wanted from each position of the order on.
@@ -37,8 +39,20 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
         lowest[k] = k + 1 < n ? std::min(places[order[k]], lowest[k + 1]) : places[order[k]];
 
     const qint64 records = rewrite.oldRecords();
+    std::vector<std::uint32_t> reach;
+    reach.reserve(n / 16 + 1);
+    for (size_t k = 0; k < n; k += 16)
+        reach.push_back(places[order[k]] - lowest[k]);
+    size_t windowRecords = kLeastWindow;
+    if (!reach.empty()) {
+        const auto most = reach.begin() + qsizetype(reach.size() - 1 - reach.size() / 1000);
+        std::nth_element(reach.begin(), most, reach.end());
+        windowRecords = std::clamp<size_t>(2 * size_t(*most) + 2, kLeastWindow,
+                                           std::max<size_t>(kLeastWindow, size_t(records) / 8));
+    }
+    reach = {};
     HugeVector<TJournalRecord> window;
-    window.resize(std::min<size_t>(kWindow, size_t(records)));
+    window.resize(std::min<size_t>(windowRecords, size_t(records)));
     HugeVector<TJournalRecord> out;
     out.resize(std::min(kOut, n));
     qint64 from = 0, count = 0; // the window holds the records from .. from + count - 1
@@ -48,7 +62,7 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
         TJournalRecord& r = out[filled];
         if (place < from || place >= from + count) {
             const qint64 start = lowest[k];
-            if (place < start + qint64(kWindow / 2)) {
+            if (place < start + qint64(window.size() / 2)) {
                 from = start;
                 count = std::min<qint64>(qint64(window.size()), records - start);
                 if (!rewrite.readOldAt(from, size_t(count), window.data()))
