@@ -224,8 +224,12 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         }
         printer.line(pick(table.header, order));
     }
+    // Mostly the hidden columns are the last already, and the rows go out as they are.
+    bool inOrder = true;
+    for (int i = 0; i < order.size(); ++i)
+        inOrder = inOrder && order.at(i) == i;
     for (const QStringList& row : table.rows)
-        printer.line(pick(row, order));
+        printer.line(inOrder && row.size() == order.size() ? row : pick(row, order));
     printer.flush();
     return Ok;
 }
