@@ -203,8 +203,8 @@ std::optional<int> readCommandLine(const CommandSpec& command, const QStringList
         }
         const qsizetype eq = w.indexOf(QLatin1Char('='));
         const QString name = w.mid(2, eq < 0 ? -1 : eq - 2);
-        const OptionSpec* spec = command.option(name);
-        if (!spec) {
+        const OptionSpec* declared = command.option(name);
+        if (!declared) {
             QStringList names;
             for (const OptionSpec& o : command.options)
                 names << o.name;
@@ -216,7 +216,7 @@ std::optional<int> readCommandLine(const CommandSpec& command, const QStringList
         }
         if (options->has(name))
             return usageError(command, QStringLiteral("Параметр --%1 указан дважды").arg(name));
-        if (spec->values == 0) {
+        if (declared->values == 0) {
             if (eq >= 0)
                 return usageError(command, QStringLiteral("Параметр --%1 не принимает значения").arg(name));
             options->flags << name;
@@ -225,25 +225,25 @@ std::optional<int> readCommandLine(const CommandSpec& command, const QStringList
         QStringList values;
         if (eq >= 0)
             values << w.mid(eq + 1);
-        while (values.size() < spec->values) {
+        while (values.size() < declared->values) {
             if (i + 1 >= words.size())
                 return usageError(command, QStringLiteral("После --%1 не хватает значений: нужно %2 (%3)")
                                                .arg(name)
-                                               .arg(spec->values)
-                                               .arg(spec->placeholder));
+                                               .arg(declared->values)
+                                               .arg(declared->placeholder));
             const QString& value = words.at(i + 1);
             if (isOptionWord(value) || value == QLatin1String("--"))
                 return usageError(command, QStringLiteral("После --%1 нужно значение (%2), а не %3; значение, которое "
                                                           "начинается с --, пишется так: --%1=%3")
-                                               .arg(name, spec->placeholder, value));
+                                               .arg(name, declared->placeholder, value));
             values << value;
             ++i;
         }
-        if (!spec->allowed.isEmpty() && !spec->allowed.contains(values.first()))
-            return usageError(command, spec->invalidText.isEmpty()
+        if (!declared->allowed.isEmpty() && !declared->allowed.contains(values.first()))
+            return usageError(command, declared->invalidText.isEmpty()
                                            ? QStringLiteral("Недопустимое значение '%1' параметра --%2: допустимы %3")
-                                                 .arg(values.first(), name, listed(spec->allowed))
-                                           : spec->invalidText.arg(values.first()));
+                                                 .arg(values.first(), name, listed(declared->allowed))
+                                           : declared->invalidText.arg(values.first()));
         options->values.insert(name, values);
     }
 

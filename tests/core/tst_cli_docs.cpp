@@ -88,17 +88,17 @@ private Q_SLOTS:
         QFETCH(QString, command);
         const QString text = readText(QStringLiteral(TARVEL_SOURCE_DIR "/") + document);
         QVERIFY2(!text.isEmpty(), qPrintable(document));
-        const CommandSpec& spec = tarvel::cli::commandSpec(command);
+        const CommandSpec& table = tarvel::cli::commandSpec(command);
         QString entry, usage;
         const bool found = document == QLatin1String("README.md") ? readmeEntry(text, command, &entry, &usage)
                                                                   : manEntry(text, command, &entry, &usage);
         QVERIFY2(found, qPrintable(command + QStringLiteral(" is not described")));
         const QSet<QString> named = optionsIn(entry);
-        for (const auto& o : spec.options)
+        for (const auto& o : table.options)
             QVERIFY2(named.contains(o.name), qPrintable(QStringLiteral("--%1 is not described").arg(o.name)));
         const QSet<QString> inUsage = optionsIn(usage);
         for (const QString& name : inUsage)
-            QVERIFY2(declared(spec).contains(name), qPrintable(QStringLiteral("--%1 is not declared").arg(name)));
+            QVERIFY2(declared(table).contains(name), qPrintable(QStringLiteral("--%1 is not declared").arg(name)));
     }
 };
 
