@@ -15,6 +15,9 @@
 
 #include <QLocale>
 
+#include <memory>
+#include <vector>
+
 namespace tarvel::cli {
 
 namespace {
@@ -38,6 +41,95 @@ QStringList pick(const QStringList& cells, const QList<int>& order) {
         out << cells.value(c);
     return out;
 }
+
+// The lines above the rows: the names of the columns with --bare, else the report's texts and the grid's
+// header.
+void printHead(TablePrinter& printer, const ReportResult& result, const QString& kind, bool bare, TDateTime reportStart,
+               TDateTime reportEnd) {
+    const TextTable& table = result.table;
+    const QList<int> order = columnOrder(table);
+    if (bare) {
+        // One row that names every column, the hidden identifier column too; the grouped heading
+        // (over column 0 and the pairs 1-2, 3-4, 5-6) goes before the names of its columns.
+        QStringList names;
+        for (int c : order) {
+            const int group = c == 0 ? 0 : (c + 1) / 2;
+            QStringList parts;
+            const QString heading = group < result.groupHeader.size() ? result.groupHeader.at(group) : QString();
+            if (!heading.trimmed().isEmpty() && heading.trimmed() != table.header.at(c).trimmed())
+                parts << heading.trimmed();
+            if (!table.header.at(c).trimmed().isEmpty())
+                parts << table.header.at(c).trimmed();
+            if (parts.isEmpty())
+                parts << (table.isHidden(c) ? QStringLiteral("ID") : QStringLiteral("Столбец %1").arg(c + 1));
+            names << parts.join(QLatin1Char(' '));
+        }
+        printer.line(names);
+        return;
+    }
+    printer.line({result.title});
+    printer.line({result.caption});
+    if (kind != QLatin1String("sheet"))
+        printer.line({result.comment});
+    if (kind == QLatin1String("corr")) {
+        printer.line({result.corrDest});
+        printer.line({result.commentDest});
+    }
+    printer.line({PeriodLabel(reportStart, reportEnd)});
+    printer.line({});
+    if (!result.groupHeader.isEmpty()) {
+        QStringList spread(table.columnCount());
+        for (int g = 0; g < result.groupHeader.size(); ++g) {
+            const int column = g == 0 ? 0 : 2 * g - 1;
+            if (column < spread.size())
+                spread[column] = result.groupHeader.at(g);
+        }
+        printer.line(pick(spread, order));
+    }
+    printer.line(pick(table.header, order));
+}
+
+// The rows in the printed column order, each stretch of them into a printer of its own, written after
+// the head in stretch order. Mostly the hidden columns are the last already, and the rows go out as
+// they are.
+class RowPrinter final : public ListingRows {
+public:
+    RowPrinter(TablePrinter& printer, const QString& kind, bool bare, TDateTime reportStart, TDateTime reportEnd)
+        : m_printer(printer), m_kind(kind), m_bare(bare), m_reportStart(reportStart), m_reportEnd(reportEnd) {}
+    bool parted() const override { return true; }
+    void start(const ReportResult& head, int parts) override {
+        printHead(m_printer, head, m_kind, m_bare, m_reportStart, m_reportEnd);
+        m_order = columnOrder(head.table);
+        m_inOrder = true;
+        for (int i = 0; i < m_order.size(); ++i)
+            m_inOrder = m_inOrder && m_order.at(i) == i;
+        TableForm form = m_printer.form();
+        form.bom = false;
+        m_parts.clear();
+        for (int p = 0; p < parts; ++p) {
+            m_parts.push_back(std::make_unique<TablePrinter>(form));
+            m_parts.back()->hold(true);
+        }
+    }
+    void row(int part, const QStringList& cells) override {
+        m_parts[size_t(part)]->line(m_inOrder && cells.size() == m_order.size() ? cells : pick(cells, m_order));
+    }
+    // After the head, which the printer has already.
+    void finish() {
+        for (const auto& part : m_parts)
+            m_printer.append(*part);
+        m_parts.clear();
+    }
+
+private:
+    TablePrinter& m_printer;
+    const QString& m_kind;
+    bool m_bare;
+    TDateTime m_reportStart, m_reportEnd;
+    QList<int> m_order;
+    bool m_inOrder = true;
+    std::vector<std::unique_ptr<TablePrinter>> m_parts;
+};
 
 } // namespace
 
@@ -106,6 +198,12 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
     }
 
     ReportResult result;
+    // Held until the journal's lock is let go, and dropped when the report fails.
+    TablePrinter printer(form);
+    printer.hold(true);
+    RowPrinter rows(printer, kind, bare, reportStart, reportEnd);
+    // The sheet and the turnover print no posting: they are built after the reading.
+    const bool streamed = kind != QLatin1String("sheet") && kind != QLatin1String("turnover");
     try {
         // The session of the report windows, which lay a PDF out.
         Session session;
@@ -157,22 +255,20 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
                 result = BuildTurnoverBalanceSheet(figures, reportStart, reportEnd, planCount);
             } else if (kind == QLatin1String("statement")) {
                 result = BuildAccountStatement(figures, records, reportStart, reportEnd, planCount,
-                                               ReadReportNumber(words.at(0)), flags);
+                                               ReadReportNumber(words.at(0)), flags, &rows);
             } else if (kind == QLatin1String("turnover")) {
                 result = BuildTurnoverByAccount(figures, reportStart, reportEnd, planCount,
                                                 ReadReportNumber(words.at(0)), flags);
             } else if (kind == QLatin1String("card")) {
-                result =
-                    BuildCounterpartyCard(figures, records, reportStart, reportEnd, analitPlan, words.at(0), flags);
+                result = BuildCounterpartyCard(figures, records, reportStart, reportEnd, analitPlan, words.at(0), flags,
+                                               &rows);
             } else {
                 result = BuildCorrespondenceReport(figures, records, reportStart, reportEnd, planCount, analitPlan,
-                                                   mode, words.at(1), words.at(2), flags);
+                                                   mode, words.at(1), words.at(2), flags, &rows);
             }
         };
-        // The sheet and the turnover print no posting: they are built after the reading.
-        const bool readsRows = kind != QLatin1String("sheet") && kind != QLatin1String("turnover");
         if (loadDataFigures(figures, dir, workStart, workEnd, LoadMode::Live,
-                            readsRows ? std::function<void(const JournalRecordsAt&)>(build) : nullptr) != Ok)
+                            streamed ? std::function<void(const JournalRecordsAt&)>(build) : nullptr) != Ok)
             return Refused;
         if (!built) // no journal, or no rows to read back
             build(JournalRecordsAt(-1, dir + kJournalFileName, figures));
@@ -182,55 +278,14 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         return refuse(e.text());
     }
 
-    TablePrinter printer(form);
-    const TextTable& table = result.table;
-    const QList<int> order = columnOrder(table);
-    if (bare) {
-        // One row that names every column, the hidden identifier column too; the grouped heading
-        // (over column 0 and the pairs 1-2, 3-4, 5-6) goes before the names of its columns.
-        QStringList names;
-        for (int c : order) {
-            const int group = c == 0 ? 0 : (c + 1) / 2;
-            QStringList parts;
-            const QString heading = group < result.groupHeader.size() ? result.groupHeader.at(group) : QString();
-            if (!heading.trimmed().isEmpty() && heading.trimmed() != table.header.at(c).trimmed())
-                parts << heading.trimmed();
-            if (!table.header.at(c).trimmed().isEmpty())
-                parts << table.header.at(c).trimmed();
-            if (parts.isEmpty())
-                parts << (table.isHidden(c) ? QStringLiteral("ID") : QStringLiteral("Столбец %1").arg(c + 1));
-            names << parts.join(QLatin1Char(' '));
-        }
-        printer.line(names);
-    } else {
-        printer.line({result.title});
-        printer.line({result.caption});
-        if (kind != QLatin1String("sheet"))
-            printer.line({result.comment});
-        if (kind == QLatin1String("corr")) {
-            printer.line({result.corrDest});
-            printer.line({result.commentDest});
-        }
-        printer.line({PeriodLabel(reportStart, reportEnd)});
-        printer.line({});
-        if (!result.groupHeader.isEmpty()) {
-            QStringList spread(table.columnCount());
-            for (int g = 0; g < result.groupHeader.size(); ++g) {
-                const int column = g == 0 ? 0 : 2 * g - 1;
-                if (column < spread.size())
-                    spread[column] = result.groupHeader.at(g);
-            }
-            printer.line(pick(spread, order));
-        }
-        printer.line(pick(table.header, order));
+    // The listings are printed while they are made; the sheet and the turnover once they are.
+    if (!streamed) {
+        rows.start(result, 1);
+        for (const QStringList& row : result.table.rows)
+            rows.row(0, row);
     }
-    // Mostly the hidden columns are the last already, and the rows go out as they are.
-    bool inOrder = true;
-    for (int i = 0; i < order.size(); ++i)
-        inOrder = inOrder && order.at(i) == i;
-    for (const QStringList& row : table.rows)
-        printer.line(inOrder && row.size() == order.size() ? row : pick(row, order));
-    printer.flush();
+    printer.hold(false);
+    rows.finish();
     return Ok;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cstdio>
+
 namespace tarvel::cli {
 
 namespace {
@@ -66,8 +68,32 @@ void TablePrinter::line(const QStringList& cells) {
 }
 
 void TablePrinter::flush() {
-    out(m_text);
+    if (m_holding)
+        m_held += m_text.toUtf8();
+    else
+        out(m_text);
     m_text.resize(0); // keeps its capacity for the next megabyte
+}
+
+void TablePrinter::append(TablePrinter& other) {
+    flush();
+    other.flush();
+    if (m_holding)
+        m_held += other.m_held;
+    else
+        std::fwrite(other.m_held.constData(), 1, size_t(other.m_held.size()), stdout);
+    other.m_held = QByteArray();
+}
+
+void TablePrinter::hold(bool on) {
+    if (m_holding == on)
+        return;
+    flush();
+    m_holding = on;
+    if (!on) {
+        std::fwrite(m_held.constData(), 1, size_t(m_held.size()), stdout);
+        m_held = QByteArray();
+    }
 }
 
 } // namespace tarvel::cli

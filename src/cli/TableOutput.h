@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +20,18 @@ public:
     ~TablePrinter() { flush(); }
     void line(const QStringList& cells);
     void flush();
+    // While held, what is flushed is kept instead of written (to be written once the journal's lock is
+    // let go, so that a reader of the output who pauses keeps no writer out); letting go writes it.
+    void hold(bool on);
+    // What `other` holds and has yet to flush, after what this one has.
+    void append(TablePrinter& other);
+    const TableForm& form() const { return m_form; }
 
 private:
     TableForm m_form;
     QString m_text;
+    bool m_holding = false;
+    QByteArray m_held;
 };
 
 struct Options;

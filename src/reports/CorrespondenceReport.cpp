@@ -36,7 +36,8 @@ report::ListingEntry correspondenceEntry(const Posting& r, int src, int dst, Sid
 template <class Journal>
 ReportResult correspondenceReport(const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
                                   const QStringList& planCount, const QStringList& analitPlan, int mode,
-                                  const QString& sourceText, const QString& destText, SideFlags flags) {
+                                  const QString& sourceText, const QString& destText, SideFlags flags,
+                                  ListingRows* rows) {
     using namespace report;
     const int src = ReadReportNumber(sourceText);
     const int dst = ReadReportNumber(destText);
@@ -55,7 +56,7 @@ ReportResult correspondenceReport(const Journal& journal, TDateTime reportStart,
     result.commentDest = quoted(CaptionDescription(destIsAccount ? planCount : analitPlan, destText));
 
     const auto build = [&](auto entryOf) {
-        buildListing(result.table, journal, reportStart, reportEnd, ListingBalance::OpeningPlusChange, entryOf);
+        buildListing(result, journal, reportStart, reportEnd, ListingBalance::OpeningPlusChange, entryOf, rows);
     };
     switch (mode) {
     case 1:
@@ -83,15 +84,15 @@ ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime re
                                        const QStringList& planCount, const QStringList& analitPlan, int mode,
                                        const QString& sourceText, const QString& destText, SideFlags flags) {
     return correspondenceReport(journal, reportStart, reportEnd, planCount, analitPlan, mode, sourceText, destText,
-                                flags);
+                                flags, nullptr);
 }
 
 ReportResult BuildCorrespondenceReport(const TJournalFigures& journal, const JournalRecordsAt& records,
                                        TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
                                        const QStringList& analitPlan, int mode, const QString& sourceText,
-                                       const QString& destText, SideFlags flags) {
+                                       const QString& destText, SideFlags flags, ListingRows* rows) {
     return correspondenceReport(report::FiguresJournal{journal, &records}, reportStart, reportEnd, planCount,
-                                analitPlan, mode, sourceText, destText, flags);
+                                analitPlan, mode, sourceText, destText, flags, rows);
 }
 
 } // namespace tarvel

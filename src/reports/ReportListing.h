@@ -11,10 +11,12 @@
 #include "ledger/Loading.h"
 #include "ledger/Real48.h"
 #include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/PartedRead.h"
 
 #include <QString>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace tarvel::report {
@@ -91,57 +93,18 @@ template <class Visit> void walkJournal(const FiguresJournal& journal, Visit&& v
         visit(f.date(i), f.figures(i), i);
 }
 
-// Columns 0-3 and 7-10 of the listing's rows: at once from a loaded record, or, for the figures, once
-// the walk is done from the records read back from the file, neighbours at once.
-class ListedTexts {
-public:
-    explicit ListedTexts(const TJournalList&) {}
-    void add(TextTable& table, const TJournalRecord* r) { fillPostingColumns(table.rows.last(), *r); }
-    void finish(TextTable&) {}
-};
-
-class FiguresListedTexts {
-public:
-    explicit FiguresListedTexts(const FiguresJournal& journal) : m_records(journal.records) {}
-    void add(TextTable& table, int posting) {
-        m_rows.push_back(int(table.rows.size()) - 1);
-        m_postings.push_back(posting);
-    }
-    void finish(TextTable& table) {
-        constexpr size_t kBatch = 1 << 13; // 1.2 MB of records at a time
-        for (size_t from = 0; from < m_postings.size(); from += kBatch) {
-            const size_t to = std::min(m_postings.size(), from + kBatch);
-            const std::vector<TJournalRecord> records = m_records->read(
-                std::vector<int>(m_postings.begin() + qsizetype(from), m_postings.begin() + qsizetype(to)));
-            for (size_t k = from; k < to; ++k)
-                fillPostingColumns(table.rows[m_rows[k]], records[k - from]);
-        }
-    }
-
-private:
-    const JournalRecordsAt* m_records;
-    std::vector<int> m_rows, m_postings;
-};
-
-inline ListedTexts listedTexts(const TJournalList& list) {
-    return ListedTexts(list);
-}
-inline FiguresListedTexts listedTexts(const FiguresJournal& journal) {
-    return FiguresListedTexts(journal);
-}
-
-// Walks the journal in its order and writes the whole listing: "На начало", a row per listed posting,
-// "Обороты" and "На конец". entryOf(record or figures) says how a posting takes part; marked records
-// never do.
-template <class Journal, class EntryOf>
-void buildListing(TextTable& table, const Journal& journal, TDateTime reportStart, TDateTime reportEnd,
-                  ListingBalance form, EntryOf entryOf) {
+// Walks the loaded list in its order and writes the whole listing: "На начало", a row per listed
+// posting, "Обороты" and "На конец". entryOf(record) says how a posting takes part; marked records never
+// do.
+template <class EntryOf>
+void buildListing(ReportResult& result, const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
+                  ListingBalance form, EntryOf entryOf, ListingRows* = nullptr) {
+    TextTable& table = result.table;
     startListing(table);
     table.appendRow()[0] = QStringLiteral("На начало");
     const bool running = form == ListingBalance::Running;
     Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
-    auto texts = listedTexts(journal);
-    walkJournal(journal, [&](double date, const auto& r, auto source) {
+    walkJournal(journal, [&](double date, const TJournalRecord& r, const TJournalRecord*) {
         // IfDel lies in a cache line of its own: read it only for the records that take part.
         const ListingEntry e = entryOf(r);
         if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
@@ -170,10 +133,9 @@ void buildListing(TextTable& table, const Journal& journal, TDateTime reportStar
             if (e.showCredit)
                 row[5] = money(sum);
             row[6] = money(running ? balance : opening + balance);
-            texts.add(table, source);
+            fillPostingColumns(row, r);
         }
     });
-    texts.finish(table);
     writeBalance(table.rows.first(), opening);
     QStringList& turnover = table.appendRow();
     turnover[0] = QStringLiteral("Обороты");
@@ -183,6 +145,115 @@ void buildListing(TextTable& table, const Journal& journal, TDateTime reportStar
     closing[0] = QStringLiteral("На конец");
     writeBalance(closing,
                  running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover);
+}
+
+// The rows of a listing kept in its table.
+class TableRows final : public ListingRows {
+public:
+    explicit TableRows(TextTable& table) : m_table(table) {}
+    void start(const ReportResult&, int) override {}
+    void row(int, const QStringList& cells) override { m_table.rows.append(cells); }
+
+private:
+    TextTable& m_table;
+};
+
+// The same listing from the figures, its rows handed to `out` (or, without it, kept in the table). The
+// walk keeps of each listed posting only its place and amounts; once it is done, the opening is known
+// and the rows are made one by one, their texts from the records read back, neighbours at once, so
+// that no row outlives its handing over.
+template <class EntryOf>
+void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime reportStart, TDateTime reportEnd,
+                  ListingBalance form, EntryOf entryOf, ListingRows* out) {
+    startListing(result.table);
+    TableRows intoTable(result.table);
+    ListingRows& rows = out ? *out : intoTable;
+    struct Listed {
+        int posting;
+        bool showDebit, showCredit;
+        Real48 sum, balance;
+    };
+    std::vector<Listed> listed;
+    const bool running = form == ListingBalance::Running;
+    Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
+    walkJournal(journal, [&](double date, const TPostingFigures& r, int posting) {
+        // IfDel lies in a cache line of its own: read it only for the records that take part.
+        const ListingEntry e = entryOf(r);
+        if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
+            return;
+        if (date < reportStart) {
+            const Real48 sum = r.sum();
+            if (e.onDebit)
+                opening = opening + sum;
+            if (e.onCredit)
+                opening = opening - sum;
+            if (running)
+                balance = opening;
+        } else if (date <= reportEnd && e.listed) {
+            const Real48 sum = r.sum();
+            if (e.countDebit) {
+                balance = balance + sum;
+                debitTurnover = debitTurnover + sum;
+            }
+            if (e.countCredit) {
+                balance = balance - sum;
+                creditTurnover = creditTurnover + sum;
+            }
+            listed.push_back({posting, e.showDebit, e.showCredit, sum, running ? balance : opening + balance});
+        }
+    });
+
+    // The rows in stretches of at least 8,192 (one on the plain path), each read back, neighbours at once,
+    // and made on a thread of its own; a stretch that fails hands its error to the caller's thread.
+    const int parts = rows.parted() ? int(loadParts(qint64(listed.size()), qint64(1) << 13)) : 1;
+    rows.start(result, parts);
+    {
+        QStringList row(kListingColumns);
+        row[0] = QStringLiteral("На начало");
+        writeBalance(row, opening);
+        rows.row(0, row);
+    }
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
+    forEachStretch(size_t(parts), parts, [&](size_t firstPart, size_t endPart) {
+        for (size_t part = firstPart; part < endPart; ++part) {
+            try {
+                QStringList row(kListingColumns);
+                std::vector<int> postings;
+                const size_t first = listed.size() * part / size_t(parts);
+                const size_t end = listed.size() * (part + 1) / size_t(parts);
+                constexpr size_t kBatch = 1 << 13; // 1.2 MB of records at a time
+                for (size_t from = first; from < end; from += kBatch) {
+                    const size_t to = std::min(end, from + kBatch);
+                    postings.clear();
+                    for (size_t k = from; k < to; ++k)
+                        postings.push_back(listed[k].posting);
+                    const std::vector<TJournalRecord> records = journal.records->read(postings);
+                    for (size_t k = from; k < to; ++k) {
+                        const Listed& l = listed[k];
+                        row[4] = l.showDebit ? money(l.sum) : QString();
+                        row[5] = l.showCredit ? money(l.sum) : QString();
+                        row[6] = money(l.balance);
+                        fillPostingColumns(row, records[k - from]);
+                        rows.row(int(part), row);
+                    }
+                }
+            } catch (...) {
+                failed[part] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& e : failed)
+        if (e)
+            std::rethrow_exception(e);
+    QStringList row(kListingColumns);
+    row[0] = QStringLiteral("Обороты");
+    row[4] = money(debitTurnover);
+    row[5] = money(creditTurnover);
+    rows.row(parts - 1, row);
+    row.fill(QString());
+    row[0] = QStringLiteral("На конец");
+    writeBalance(row, running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover);
+    rows.row(parts - 1, row);
 }
 
 } // namespace tarvel::report

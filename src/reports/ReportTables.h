@@ -29,6 +29,19 @@ struct ReportResult {
     TextTable table;
 };
 
+// Where a listing built from the figures hands its grid: `start` once the texts above the grid and the
+// header are set, then every row as soon as it is made, so that a long listing can be written out
+// without being kept; the result's table then keeps no rows. With `parted`, the rows are made in
+// `parts` stretches at once, each on a thread of its own: every row of stretch k comes before those of
+// stretch k + 1 in the grid, and a stretch's rows are handed over in order.
+class ListingRows {
+public:
+    virtual ~ListingRows() = default;
+    virtual bool parted() const { return false; }
+    virtual void start(const ReportResult& head, int parts) = 0;
+    virtual void row(int part, const QStringList& cells) = 0;
+};
+
 // Which side of the postings a report lists and turns over; the dialogs never allow both off.
 struct SideFlags {
     bool debit = true;
@@ -65,12 +78,13 @@ ReportResult BuildTurnoverBalanceSheet(const TJournalFigures& journal, TDateTime
                                        const QStringList& planCount);
 
 // Each listing also from the postings' figures (a figures load with places), the texts of the rows it
-// prints read back through `records` while that load holds the journal's lock; the same result.
+// prints read back through `records` while that load holds the journal's lock; the same result. With
+// `rows`, the rows go there instead of into the result's table.
 ReportResult BuildAccountStatement(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                    const QStringList& planCount, int account, SideFlags flags);
 ReportResult BuildAccountStatement(const TJournalFigures& journal, const JournalRecordsAt& records,
                                    TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
-                                   int account, SideFlags flags);
+                                   int account, SideFlags flags, ListingRows* rows = nullptr);
 
 ReportResult BuildTurnoverByAccount(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
                                     const QStringList& planCount, int account, SideFlags flags);
@@ -82,7 +96,7 @@ ReportResult BuildCounterpartyCard(const TJournalList& journal, TDateTime report
                                    const QStringList& analitPlan, const QString& codeText, SideFlags flags);
 ReportResult BuildCounterpartyCard(const TJournalFigures& journal, const JournalRecordsAt& records,
                                    TDateTime reportStart, TDateTime reportEnd, const QStringList& analitPlan,
-                                   const QString& codeText, SideFlags flags);
+                                   const QString& codeText, SideFlags flags, ListingRows* rows = nullptr);
 
 // The two texts as typed; they are read with ReadReportNumber.
 ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime reportStart, TDateTime reportEnd,
@@ -91,6 +105,6 @@ ReportResult BuildCorrespondenceReport(const TJournalList& journal, TDateTime re
 ReportResult BuildCorrespondenceReport(const TJournalFigures& journal, const JournalRecordsAt& records,
                                        TDateTime reportStart, TDateTime reportEnd, const QStringList& planCount,
                                        const QStringList& analitPlan, int mode, const QString& sourceText,
-                                       const QString& destText, SideFlags flags);
+                                       const QString& destText, SideFlags flags, ListingRows* rows = nullptr);
 
 } // namespace tarvel

@@ -1,6 +1,15 @@
+#include "ScriptedDialogs.h"
 #include "TestUtil.h"
 
+#include "cli/CliCommon.h"
+#include "cli/TableOutput.h"
+#include "ledger/JournalList.h"
+#include "ledger/Loading.h"
+#include "ledger/Money.h"
 #include "ledger/TextCodec.h"
+#include "reports/ReportTables.h"
+
+#include <random>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -34,6 +43,8 @@ private Q_SLOTS:
     void statementAsTsv();
     void cardAsCsv();
     void correspondenceLabels();
+    void longListingsAsTheirTables_data();
+    void longListingsAsTheirTables();
     void refusals_data();
     void refusals();
     void periodRefusals_data();
@@ -139,6 +150,99 @@ void TestReportCli::correspondenceLabels() {
     QCOMPARE(lines.at(9).section(QLatin1Char('\t'), 0, 6), QStringLiteral("05.03.26\t7\t51\t62\t1") + nb +
                                                                QStringLiteral("234,50\t\t1") + nb +
                                                                QStringLiteral("194,50"));
+}
+
+// Listings long enough to be made in stretches on threads print, row for row, the table built from the
+// loaded records, escapes and separators included.
+void TestReportCli::longListingsAsTheirTables_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("statement, TSV") << QStringList{"statement", "51"} << QStringList{};
+    QTest::newRow("statement, CSV, bare")
+        << QStringList{"statement", "51"} << QStringList{"--format", "csv", "--separator", ";", "--bare"};
+    QTest::newRow("statement, debit, TSV, bare") << QStringList{"statement", "60"} << QStringList{"--debit", "--bare"};
+    QTest::newRow("card, CSV, BOM") << QStringList{"card", "5"} << QStringList{"--format", "csv", "--bom"};
+    QTest::newRow("corr 2, TSV") << QStringList{"corr", "2", "51", "5"} << QStringList{};
+    QTest::newRow("corr 1, credit, CSV") << QStringList{"corr", "1", "60", "51"}
+                                         << QStringList{"--credit", "--format", "csv"};
+}
+
+void TestReportCli::longListingsAsTheirTables() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, options);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString d = dir.path() + QLatin1Char('/');
+    // 80,000 postings over February and March, each on 51 against 60 and counterparty 5, some with texts
+    // that TSV escapes and CSV quotes, one in fifty marked.
+    std::mt19937 random(7);
+    QList<TJournalRecord> file;
+    for (int i = 0; i < 80000; ++i) {
+        const int day = 1 + int(random() % 28);
+        const QString date = QStringLiteral("%1.%2.2026")
+                                 .arg(day, 2, 10, QLatin1Char('0'))
+                                 .arg(i < 20000 ? QStringLiteral("02") : QStringLiteral("03"));
+        const QString comment = i % 7 == 0    ? QStringLiteral("Оплата \"в срок\";\tс НДС")
+                                : i % 11 == 0 ? QStringLiteral("=СУММ(А1)")
+                                              : QStringLiteral("Проводка %1").arg(i);
+        const bool toCash = random() % 2 == 0;
+        file.push_back(record({.date = date,
+                               .debet = toCash ? 51 : 60,
+                               .credit = toCash ? 60 : 51,
+                               .sum = double(1 + random() % 10000000) / 100.0,
+                               .analitDebet = i % 3 ? 5 : int(random() % 6),
+                               .analitCredit = int(random() % 6),
+                               .id = QStringLiteral("{%1}").arg(i),
+                               .deleted = random() % 50 == 0,
+                               .numDoc = QString::number(i / 4),
+                               .comment = comment}));
+    }
+    testutil::writeJournal(d + "Journal.zelt", file);
+    testutil::writeFile(d + "PlanCount.bin", tarvel::cp1251::encode("51 = Касса\r\n60 = Поставщики\r\n"));
+    testutil::writeFile(d + "AnalitPlan.bin", tarvel::cp1251::encode("5 = Ромашка, \"ООО\"\r\n"));
+
+    const Run r = cli(QStringList{"report"} + words + options +
+                      QStringList{"--data", d, "--work", "01.02.26", "31.03.26", "--report", "01.03.26", "31.03.26"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+
+    QLocale::setDefault(tarvel::programLocale());
+    ScriptedDialogs dialogs;
+    TJournalList list;
+    QCOMPARE(tarvel::LoadJournal(list, d + "Journal.zelt", testutil::dt("01.02.2026"),
+                                 testutil::dt("31.03.2026") + tarvel::kEndOfDay, tarvel::LoadMode::Live, dialogs),
+             tarvel::LoadResult::Loaded);
+    const QStringList chart{"51 = Касса", "60 = Поставщики"};
+    const QStringList counterparties{"5 = Ромашка, \"ООО\""};
+    const TDateTime from = testutil::dt("01.03.2026"), to = testutil::dt("31.03.2026") + tarvel::kEndOfDay;
+    tarvel::SideFlags flags;
+    flags.debit = !options.contains("--credit");
+    flags.credit = !options.contains("--debit");
+    const QString kind = words.at(0);
+    const tarvel::ReportResult table =
+        kind == "statement" ? tarvel::BuildAccountStatement(list, from, to, chart, words.at(1).toInt(), flags)
+        : kind == "card"    ? tarvel::BuildCounterpartyCard(list, from, to, counterparties, words.at(1), flags)
+                         : tarvel::BuildCorrespondenceReport(list, from, to, chart, counterparties, words.at(1).toInt(),
+                                                             words.at(2), words.at(3), flags);
+    QVERIFY(table.table.rows.size() > 2 * 8192); // two stretches at least
+
+    const bool csv = options.contains("--format");
+    const QChar separator = options.contains("--separator") ? QLatin1Char(';') : QLatin1Char(',');
+    QString rows;
+    for (const QStringList& row : table.table.rows) {
+        QStringList cells;
+        for (const QString& cell : row)
+            cells << (csv ? tarvel::cli::csvField(cell, separator) : tarvel::cli::tsvEscape(cell));
+        rows += cells.join(csv ? separator : QLatin1Char('\t')) + (csv ? "\r\n" : "\n");
+    }
+    const QByteArray expectedRows = rows.toUtf8();
+    QVERIFY(r.out.size() > expectedRows.size());
+    QCOMPARE(r.out.right(expectedRows.size()), expectedRows);
+    // Above the rows, the head alone: the names of the columns, or the texts and the grid's header.
+    const int headLines = options.contains("--bare") ? 1 : kind == "corr" ? 8 : 6;
+    const QByteArray head = r.out.left(r.out.size() - expectedRows.size());
+    QCOMPARE(head.count(csv ? "\r\n" : "\n"), headLines);
+    QCOMPARE(head.startsWith("\xEF\xBB\xBF"), options.contains("--bom"));
 }
 
 void TestReportCli::refusals_data() {

@@ -8,6 +8,7 @@
 #include "ledger/Types.h"
 #include "ledger/fast/JournalFigures.h"
 #include "ledger/fast/PartedRead.h"
+#include "ledger/fast/PlainPath.h"
 #include "reports/ReportTables.h"
 
 #include <QScopeGuard>
@@ -38,9 +39,38 @@ const QStringList kChart{QStringLiteral("50 = Касса"), QStringLiteral("51 =
 const QStringList kCounterparties{QStringLiteral("1 = ООО Ромашка"), QStringLiteral("2 = ИП Петров"),
                                   QStringLiteral("8 = АО Гранит")};
 
-// Which report, over which journal: a loaded list, or figures with the file to read rows back from.
+// Which report, over which journal: a loaded list, or figures with the file to read rows back from (a
+// listing's rows handed to `rows` when it is given).
 using Build = std::function<ReportResult(const TJournalList*, const TJournalFigures*, const JournalRecordsAt*,
-                                         TDateTime reportStart)>;
+                                         TDateTime reportStart, ListingRows* rows)>;
+
+// A listing's rows as they are handed over, each stretch's apart, as a printer of them on threads takes
+// them; `joined` puts the stretches together in their order.
+class CollectedRows final : public ListingRows {
+public:
+    bool parted() const override { return true; }
+    void start(const ReportResult& head, int parts) override {
+        QVERIFY(head.table.rows.isEmpty());
+        header = head.table.header;
+        title = head.title;
+        starts++;
+        m_parts.assign(size_t(parts), {});
+    }
+    void row(int part, const QStringList& cells) override { m_parts.at(size_t(part)).push_back(cells); }
+    QList<QStringList> joined() const {
+        QList<QStringList> all;
+        for (const auto& part : m_parts)
+            all.append(part);
+        return all;
+    }
+    int parts() const { return int(m_parts.size()); }
+    QStringList header;
+    QString title;
+    int starts = 0;
+
+private:
+    std::vector<QList<QStringList>> m_parts;
+};
 
 } // namespace
 
@@ -101,29 +131,33 @@ void TestReportFigures::sameAsFromRecords_data() {
     QTest::addColumn<bool>("openingsListed"); // the reporting period starts before the working period
 
     const auto statement = [](int account, SideFlags flags) -> Build {
-        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from) {
+        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from,
+                   ListingRows* rows) {
             return list ? BuildAccountStatement(*list, from, workEnd(), kChart, account, flags)
-                        : BuildAccountStatement(*f, *at, from, workEnd(), kChart, account, flags);
+                        : BuildAccountStatement(*f, *at, from, workEnd(), kChart, account, flags, rows);
         };
     };
     const auto turnover = [](int account, SideFlags flags) -> Build {
-        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt*, TDateTime from) {
+        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt*, TDateTime from,
+                   ListingRows*) {
             return list ? BuildTurnoverByAccount(*list, from, workEnd(), kChart, account, flags)
                         : BuildTurnoverByAccount(*f, from, workEnd(), kChart, account, flags);
         };
     };
     const auto card = [](const QString& code, SideFlags flags) -> Build {
-        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from) {
+        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from,
+                   ListingRows* rows) {
             return list ? BuildCounterpartyCard(*list, from, workEnd(), kCounterparties, code, flags)
-                        : BuildCounterpartyCard(*f, *at, from, workEnd(), kCounterparties, code, flags);
+                        : BuildCounterpartyCard(*f, *at, from, workEnd(), kCounterparties, code, flags, rows);
         };
     };
     const auto corr = [](int mode, const QString& src, const QString& dst, SideFlags flags) -> Build {
-        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from) {
+        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt* at, TDateTime from,
+                   ListingRows* rows) {
             return list ? BuildCorrespondenceReport(*list, from, workEnd(), kChart, kCounterparties, mode, src, dst,
                                                     flags)
                         : BuildCorrespondenceReport(*f, *at, from, workEnd(), kChart, kCounterparties, mode, src, dst,
-                                                    flags);
+                                                    flags, rows);
         };
     };
     const SideFlags both{true, true}, debit{true, false}, credit{false, true};
@@ -151,17 +185,17 @@ void TestReportFigures::sameAsFromRecords() {
 
     TJournalList list;
     QCOMPARE(LoadJournal(list, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs), LoadResult::Loaded);
-    const ReportResult expected = build(&list, nullptr, nullptr, from);
+    const ReportResult expected = build(&list, nullptr, nullptr, from, nullptr);
     QVERIFY(count == 0 || expected.table.rows.size() > 3);
 
     setLoadParts(parts);
     const auto machineParts = qScopeGuard([] { setLoadParts(0); });
     TJournalFigures figures;
     ReportResult got;
-    QCOMPARE(
-        LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs, nullptr,
-                           [&](const JournalRecordsAt& records) { got = build(nullptr, &figures, &records, from); }),
-        LoadResult::Loaded);
+    QCOMPARE(LoadJournalFigures(
+                 figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs, nullptr,
+                 [&](const JournalRecordsAt& records) { got = build(nullptr, &figures, &records, from, nullptr); }),
+             LoadResult::Loaded);
     QVERIFY(figures.hasPlaces());
     QCOMPARE(got.title, expected.title);
     QCOMPARE(got.caption, expected.caption);
@@ -172,6 +206,25 @@ void TestReportFigures::sameAsFromRecords() {
     QCOMPARE(got.table.rows.size(), expected.table.rows.size());
     for (int i = 0; i < expected.table.rows.size(); ++i)
         QCOMPARE(got.table.rows.at(i).join(QLatin1Char('|')), expected.table.rows.at(i).join(QLatin1Char('|')));
+
+    // A listing handed over row by row, in stretches made on threads, is the same table.
+    CollectedRows rows;
+    ReportResult streamed;
+    QCOMPARE(LoadJournalFigures(
+                 figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs, nullptr,
+                 [&](const JournalRecordsAt& records) { streamed = build(nullptr, &figures, &records, from, &rows); }),
+             LoadResult::Loaded);
+    if (rows.starts == 0) // not a listing: its rows are in its table
+        return;
+    QCOMPARE(rows.starts, 1);
+    QCOMPARE(rows.parts(), kPlainPath ? 1 : std::max(1, std::min(parts, int(expected.table.rows.size()) - 3)));
+    QVERIFY(streamed.table.rows.isEmpty());
+    QCOMPARE(rows.title, expected.title);
+    QCOMPARE(rows.header, expected.table.header);
+    const QList<QStringList> joined = rows.joined();
+    QCOMPARE(joined.size(), expected.table.rows.size());
+    for (int i = 0; i < expected.table.rows.size(); ++i)
+        QCOMPARE(joined.at(i).join(QLatin1Char('|')), expected.table.rows.at(i).join(QLatin1Char('|')));
 }
 
 // Read back from a file that holds other records at the figures' places, the rows are refused, not
