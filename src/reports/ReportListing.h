@@ -218,6 +218,7 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
         for (size_t part = firstPart; part < endPart; ++part) {
             try {
                 QStringList row(kListingColumns);
+                const MoneyText amount;
                 std::vector<int> postings;
                 const size_t first = listed.size() * part / size_t(parts);
                 const size_t end = listed.size() * (part + 1) / size_t(parts);
@@ -230,9 +231,9 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
                     const std::vector<TJournalRecord> records = journal.records->read(postings);
                     for (size_t k = from; k < to; ++k) {
                         const Listed& l = listed[k];
-                        row[4] = l.showDebit ? money(l.sum) : QString();
-                        row[5] = l.showCredit ? money(l.sum) : QString();
-                        row[6] = money(l.balance);
+                        row[4] = l.showDebit ? amount(l.sum) : QString();
+                        row[5] = l.showCredit ? amount(l.sum) : QString();
+                        row[6] = amount(l.balance);
                         fillPostingColumns(row, records[k - from]);
                         rows.row(int(part), row);
                     }

@@ -44,7 +44,9 @@ std::uint64_t kopecksOf(double a) {
     return (scaled >> shift) + (rest >= std::uint64_t(1) << (shift - 1));
 }
 
-QString moneyText(std::uint64_t kopecks, bool negative, const Signs& signs) {
+QString moneyText(std::uint64_t kopecks, bool negative, const QString& minusSign, const QString& group,
+                  const QString& point) {
+    const struct { const QString &minus, &group, &point; } signs{minusSign, group, point};
     char16_t digits[24];
     int n = 0;
     for (std::uint64_t whole = kopecks / 100; n == 0 || whole != 0; whole /= 10)
@@ -79,7 +81,23 @@ QString money(Real48 value) {
     const double a = v < 0 ? -v : v;
     if (a >= 1e15)
         return FormatMoney(value.toLongDouble());
-    return moneyText(a < 0.001 ? 0 : kopecksOf(a), v < 0, defaultSigns());
+    const Signs& signs = defaultSigns();
+    return moneyText(a < 0.001 ? 0 : kopecksOf(a), v < 0, signs.minus, signs.group, signs.point);
+}
+
+MoneyText::MoneyText() {
+    const QLocale current;
+    m_minus = current.negativeSign();
+    m_group = current.groupSeparator();
+    m_point = current.decimalPoint();
+}
+
+QString MoneyText::operator()(Real48 value) const {
+    const double v = value.toDouble();
+    const double a = v < 0 ? -v : v;
+    if (a >= 1e15)
+        return FormatMoney(value.toLongDouble());
+    return moneyText(a < 0.001 ? 0 : kopecksOf(a), v < 0, m_minus, m_group, m_point);
 }
 
 QString dateText(TDateTime value) {

@@ -76,15 +76,18 @@ void TestReportTexts::amounts() {
     QFETCH(QString, text);
     QCOMPARE(tarvel::report::money(value), text);
     QCOMPARE(tarvel::report::money(value), FormatMoney(value.toLongDouble()));
+    QCOMPARE(tarvel::report::MoneyText()(value), text);
 }
 
 void TestReportTexts::amountsAtRandom() {
     // Every exponent byte with random fractions and signs, and amounts near half kopecks with their
     // neighbours, which are the ones a shortcut in the rounding gets wrong.
     std::mt19937_64 rng(17);
+    const tarvel::report::MoneyText amount;
     for (int i = 0; i < 200000; ++i) {
         const Real48 any = fromBits(rng() & ((std::uint64_t(1) << 48) - 1));
         QCOMPARE(tarvel::report::money(any), FormatMoney(any.toLongDouble()));
+        QCOMPARE(amount(any), FormatMoney(any.toLongDouble()));
         const double half = (double(rng() % 100000000000000000) + 0.5) / 100 * ((rng() & 1) ? 1 : -1);
         std::uint64_t near = 0;
         const auto bytes = Real48::fromDouble(half).bytes();
@@ -100,6 +103,7 @@ void TestReportTexts::followsDefaultLocale() {
                                   QLocale(QLocale::Arabic, QLocale::Egypt), QLocale::c()}) {
         QLocale::setDefault(locale);
         QCOMPARE(tarvel::report::money(value), FormatMoney(value.toLongDouble(), locale));
+        QCOMPARE(tarvel::report::MoneyText()(value), FormatMoney(value.toLongDouble(), locale));
     }
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
