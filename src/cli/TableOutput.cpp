@@ -88,12 +88,16 @@ void TablePrinter::append(TablePrinter& other) {
 void TablePrinter::hold(bool on) {
     if (m_holding == on)
         return;
-    flush();
-    m_holding = on;
-    if (!on) {
-        std::fwrite(m_held.constData(), 1, size_t(m_held.size()), stdout);
-        m_held = QByteArray();
+    // What is pending (the byte-order mark, say) goes with what is held: a report refused while held
+    // writes nothing at all.
+    if (on) {
+        m_holding = true;
+        return;
     }
+    flush();
+    m_holding = false;
+    std::fwrite(m_held.constData(), 1, size_t(m_held.size()), stdout);
+    m_held = QByteArray();
 }
 
 } // namespace tarvel::cli

@@ -255,6 +255,9 @@ void TestReportCli::refusals_data() {
     QTest::newRow("corr dest") << QStringList{"corr", "2", "51", "9"}
                                << "Код 9 в справочнике контрагентов отсутствует!\n";
     QTest::newRow("no number") << QStringList{"statement", "5x"} << "'5x' не является допустимым целым числом\n";
+    // Not even the byte-order mark before the refusal.
+    QTest::newRow("account, CSV with BOM")
+        << QStringList{"statement", "52", "--format", "csv", "--bom"} << "Счет 52 в справочнике счетов отсутствует!\n";
 }
 
 void TestReportCli::refusals() {
