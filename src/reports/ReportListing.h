@@ -203,10 +203,11 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
         }
     });
 
-    // The rows in up to eight stretches of at least 8,192 (one on the plain path), each read back,
+    // The rows in up to eight stretches of at least 512 (one on the plain path), each read back,
     // neighbours at once, and made on a thread of its own; a stretch that fails hands its error over to
-    // the caller's thread.
-    const int parts = rows.parted() ? int(loadParts(qint64(listed.size()), qint64(1) << 13, 8)) : 1;
+    // the caller's thread. Even a few thousand rows gain: far apart in the file, each costs a read of its
+    // own.
+    const int parts = rows.parted() ? int(loadParts(qint64(listed.size()), qint64(1) << 9, 8)) : 1;
     rows.start(result, parts);
     {
         QStringList row(kListingColumns);

@@ -217,7 +217,8 @@ void TestReportFigures::sameAsFromRecords() {
     if (rows.starts == 0) // not a listing: its rows are in its table
         return;
     QCOMPARE(rows.starts, 1);
-    QCOMPARE(rows.parts(), kPlainPath ? 1 : std::max(1, std::min(parts, int(expected.table.rows.size()) - 3)));
+    if (parts > 0 || kPlainPath) // else as many as the machine has cores, up to eight
+        QCOMPARE(rows.parts(), kPlainPath ? 1 : std::max(1, std::min(parts, int(expected.table.rows.size()) - 3)));
     QVERIFY(streamed.table.rows.isEmpty());
     QCOMPARE(rows.title, expected.title);
     QCOMPARE(rows.header, expected.table.header);
