@@ -75,6 +75,50 @@ enum class ListingBalance {
     OpeningPlusChange,
 };
 
+// A listing's sums over the journal's order: the opening, the balance column and the turnovers, each
+// addition rounded as it is made, so both journals a listing walks give the same bytes.
+struct ListingSums {
+    bool running; // ListingBalance::Running
+    TDateTime reportStart, reportEnd;
+    Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
+
+    // Takes a posting in; true, with its amount, when the period lists it.
+    template <class Figures> bool add(double date, const Figures& r, const ListingEntry& e, Real48* listedSum) {
+        // IfDel lies in a cache line of its own: read it only for the records that take part.
+        if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
+            return false;
+        if (date < reportStart) {
+            const Real48 sum = r.sum();
+            if (e.onDebit)
+                opening = opening + sum;
+            if (e.onCredit)
+                opening = opening - sum;
+            if (running)
+                balance = opening;
+            return false;
+        }
+        if (!(date <= reportEnd && e.listed)) // a date that is no number is never listed
+            return false;
+        const Real48 sum = r.sum();
+        if (e.countDebit) {
+            balance = balance + sum;
+            debitTurnover = debitTurnover + sum;
+        }
+        if (e.countCredit) {
+            balance = balance - sum;
+            creditTurnover = creditTurnover + sum;
+        }
+        *listedSum = sum;
+        return true;
+    }
+    // The balance column of the row just listed.
+    Real48 rowBalance() const { return running ? balance : opening + balance; }
+    // "На конец".
+    Real48 closing() const {
+        return running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover;
+    }
+};
+
 // The journals a report walks: the loaded list, whose records carry their texts, or the figures, with
 // the file to read back the texts of the rows a listing prints. walkJournal gives visit(date, figures
 // or record, where it came from) for every posting in the journal's order.
@@ -102,49 +146,28 @@ void buildListing(ReportResult& result, const TJournalList& journal, TDateTime r
     TextTable& table = result.table;
     startListing(table);
     table.appendRow()[0] = QStringLiteral("На начало");
-    const bool running = form == ListingBalance::Running;
-    Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
+    ListingSums sums{form == ListingBalance::Running, reportStart, reportEnd};
     walkJournal(journal, [&](double date, const TJournalRecord& r, const TJournalRecord*) {
-        // IfDel lies in a cache line of its own: read it only for the records that take part.
         const ListingEntry e = entryOf(r);
-        if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
+        Real48 sum;
+        if (!sums.add(date, r, e, &sum))
             return;
-        if (date < reportStart) {
-            const Real48 sum = r.sum();
-            if (e.onDebit)
-                opening = opening + sum;
-            if (e.onCredit)
-                opening = opening - sum;
-            if (running)
-                balance = opening;
-        } else if (date <= reportEnd && e.listed) {
-            const Real48 sum = r.sum();
-            if (e.countDebit) {
-                balance = balance + sum;
-                debitTurnover = debitTurnover + sum;
-            }
-            if (e.countCredit) {
-                balance = balance - sum;
-                creditTurnover = creditTurnover + sum;
-            }
-            QStringList& row = table.appendRow();
-            if (e.showDebit)
-                row[4] = money(sum);
-            if (e.showCredit)
-                row[5] = money(sum);
-            row[6] = money(running ? balance : opening + balance);
-            fillPostingColumns(row, r);
-        }
+        QStringList& row = table.appendRow();
+        if (e.showDebit)
+            row[4] = money(sum);
+        if (e.showCredit)
+            row[5] = money(sum);
+        row[6] = money(sums.rowBalance());
+        fillPostingColumns(row, r);
     });
-    writeBalance(table.rows.first(), opening);
+    writeBalance(table.rows.first(), sums.opening);
     QStringList& turnover = table.appendRow();
     turnover[0] = QStringLiteral("Обороты");
-    turnover[4] = money(debitTurnover);
-    turnover[5] = money(creditTurnover);
+    turnover[4] = money(sums.debitTurnover);
+    turnover[5] = money(sums.creditTurnover);
     QStringList& closing = table.appendRow();
     closing[0] = QStringLiteral("На конец");
-    writeBalance(closing,
-                 running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover);
+    writeBalance(closing, sums.closing());
 }
 
 // The rows of a listing kept in its table.
@@ -174,33 +197,12 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
         Real48 sum, balance;
     };
     std::vector<Listed> listed;
-    const bool running = form == ListingBalance::Running;
-    Real48 opening, balance, debitTurnover, creditTurnover; // balance: running, or the period's change
+    ListingSums sums{form == ListingBalance::Running, reportStart, reportEnd};
     walkJournal(journal, [&](double date, const TPostingFigures& r, int posting) {
-        // IfDel lies in a cache line of its own: read it only for the records that take part.
         const ListingEntry e = entryOf(r);
-        if ((!e.onDebit && !e.onCredit) || r.IfDel != 0)
-            return;
-        if (date < reportStart) {
-            const Real48 sum = r.sum();
-            if (e.onDebit)
-                opening = opening + sum;
-            if (e.onCredit)
-                opening = opening - sum;
-            if (running)
-                balance = opening;
-        } else if (date <= reportEnd && e.listed) {
-            const Real48 sum = r.sum();
-            if (e.countDebit) {
-                balance = balance + sum;
-                debitTurnover = debitTurnover + sum;
-            }
-            if (e.countCredit) {
-                balance = balance - sum;
-                creditTurnover = creditTurnover + sum;
-            }
-            listed.push_back({posting, e.showDebit, e.showCredit, sum, running ? balance : opening + balance});
-        }
+        Real48 sum;
+        if (sums.add(date, r, e, &sum))
+            listed.push_back({posting, e.showDebit, e.showCredit, sum, sums.rowBalance()});
     });
 
     // The rows in up to eight stretches of at least 512 (one on the plain path), each read back,
@@ -212,7 +214,7 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
     {
         QStringList row(kListingColumns);
         row[0] = QStringLiteral("На начало");
-        writeBalance(row, opening);
+        writeBalance(row, sums.opening);
         rows.row(0, row);
     }
     std::vector<std::exception_ptr> failed(static_cast<size_t>(parts));
@@ -250,12 +252,12 @@ void buildListing(ReportResult& result, const FiguresJournal& journal, TDateTime
             std::rethrow_exception(e);
     QStringList row(kListingColumns);
     row[0] = QStringLiteral("Обороты");
-    row[4] = money(debitTurnover);
-    row[5] = money(creditTurnover);
+    row[4] = money(sums.debitTurnover);
+    row[5] = money(sums.creditTurnover);
     rows.row(parts - 1, row);
     row.fill(QString());
     row[0] = QStringLiteral("На конец");
-    writeBalance(row, running ? opening + (debitTurnover - creditTurnover) : opening + debitTurnover - creditTurnover);
+    writeBalance(row, sums.closing());
     rows.row(parts - 1, row);
 }
 
