@@ -17,6 +17,9 @@ using namespace fileutil;
 namespace {
 
 constexpr qsizetype kBufferSize = qsizetype(1) << 20;
+// Written bytes are handed to the disk in pieces of this size while the rest is still being made, so that
+// the sync at the end waits only for the last ones.
+constexpr off_t kWritebackPiece = off_t(8) << 20;
 
 } // namespace
 
@@ -83,6 +86,7 @@ bool NewFile::write(const void* data, size_t size) {
         if (!writeAll(m_fd, data, size, m_offset))
             return fail(QStringLiteral("Не удается записать"), m_temp);
         m_offset += off_t(size);
+        startWriteback();
         return true;
     }
     m_buffer.append(static_cast<const char*>(data), qsizetype(size));
@@ -95,8 +99,17 @@ bool NewFile::flush() {
     if (!writeAll(m_fd, m_buffer.constData(), size_t(m_buffer.size()), m_offset))
         return fail(QStringLiteral("Не удается записать"), m_temp);
     m_offset += off_t(m_buffer.size());
+    startWriteback();
     m_buffer.resize(0); // keeps its capacity; clear() would free it and the next write grow it anew
     return true;
+}
+
+void NewFile::startWriteback() {
+    if (m_offset - m_writtenBack < kWritebackPiece)
+        return;
+    // Only a start: the result is the commit's fsync's to check, and a file system without it loses nothing.
+    ::sync_file_range(m_fd, m_writtenBack, m_offset - m_writtenBack, SYNC_FILE_RANGE_WRITE);
+    m_writtenBack = m_offset;
 }
 
 bool NewFile::commit() {

@@ -44,6 +44,7 @@ public:
 
 private:
     bool flush();
+    void startWriteback();
     bool syncDirectory();
     bool fail(const QString& what, const QString& path);
     void discard();
@@ -56,6 +57,7 @@ private:
     QString m_error;
     QByteArray m_buffer;
     off_t m_offset = 0;
+    off_t m_writtenBack = 0; // the bytes before this are on their way to the disk
     int m_fd = -1;
     bool m_created = false;
     bool m_committed = false;
