@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cstddef>
 #include <fcntl.h>
 #include <optional>
@@ -124,11 +125,9 @@ TJournalRecord carryForward(const Balances::Entry& e, const TJournalRecord& base
 }
 
 // "§" after the operator's name, where the field has room; every other byte stays as it was.
-TJournalRecord closedCopy(const TJournalRecord& r) {
-    TJournalRecord c = r;
-    if (c.User.length < c.User.capacity)
-        c.User.chars[c.User.length++] = char(0xA7);
-    return c;
+void markClosed(TJournalRecord& r) {
+    if (r.User.length < r.User.capacity)
+        r.User.chars[r.User.length++] = char(0xA7);
 }
 
 ClosingOutcome failed(const QString& error) {
@@ -205,29 +204,44 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     Balances balances(session.PlanCountList, session.AnalitPlanList);
     const TDateTime end = session.WorkEnd;
     // The first live record after the period, from which on the second reading starts; none: no second.
-    qint64 read = 0, firstLater = -1;
+    qint64 firstLater = -1;
     QString interrupted;
     try {
-        const bool readAll = rewrite.readOld([&](const TJournalRecord& r) {
-            const qint64 at = read++;
-            if (!firstIds.isEmpty() && interrupted.isEmpty()) {
-                const QByteArrayView id = r.ID.bytes();
-                interrupted = firstIds.value(QByteArray::fromRawData(id.data(), id.size()));
+        // Read in blocks and marked in place: the records of the period go to the closed file in runs,
+        // straight from the block read.
+        constexpr size_t kBlock = 8192; // 1.2 MB, so that a whole block is written without a copy
+        const qint64 records = rewrite.oldRecords();
+        std::vector<TJournalRecord> block(size_t(std::min<qint64>(records, qint64(kBlock))));
+        for (qint64 first = 0; first < records; first += qint64(block.size())) {
+            const size_t n = size_t(std::min<qint64>(qint64(block.size()), records - first));
+            if (!rewrite.readOldAt(first, n, block.data()))
+                return failed(rewrite.error());
+            size_t run = 0; // the run of the period's records that ends at i
+            const auto writeRun = [&](size_t upTo) {
+                return run == 0 || closed.write(&block[upTo - run], run * sizeof(TJournalRecord));
+            };
+            for (size_t i = 0; i < n; ++i) {
+                TJournalRecord& r = block[i];
+                if (!firstIds.isEmpty() && interrupted.isEmpty()) {
+                    const QByteArrayView id = r.ID.bytes();
+                    interrupted = firstIds.value(QByteArray::fromRawData(id.data(), id.size()));
+                }
+                if (r.Data > end) {
+                    if (firstLater < 0 && !r.deleted())
+                        firstLater = first + qint64(i);
+                    if (!writeRun(i))
+                        return failed(closed.error());
+                    run = 0;
+                    continue;
+                }
+                if (!r.deleted())
+                    balances.post(r);
+                markClosed(r);
+                ++run;
             }
-            if (r.Data > end) {
-                if (firstLater < 0 && !r.deleted())
-                    firstLater = at;
-                return true;
-            }
-            const TJournalRecord copy = closedCopy(r);
-            if (!closed.write(&copy, sizeof copy))
-                return false;
-            if (!r.deleted())
-                balances.post(r);
-            return true;
-        });
-        if (!readAll)
-            return failed(rewrite.error().isEmpty() ? closed.error() : rewrite.error());
+            if (!writeRun(n))
+                return failed(closed.error());
+        }
     } catch (const Error& e) {
         // An amount beyond the range of the format; nothing has been replaced.
         return failed(e.text());
