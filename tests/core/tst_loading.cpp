@@ -459,6 +459,7 @@ void TestLoading::sortMatchesTheStepByStepProcedure_data() {
     QTest::newRow("large, some equal, four threads") << 120000 << 5000 << 0 << march << 4;
     QTest::newRow("all equal, three threads") << 70000 << 1 << 0 << march << 3;
     QTest::newRow("not numbers, two threads") << 60000 << 20000 << 97 << march << 2;
+    QTest::newRow("all distinct, four threads") << 200000 << 200000 << 0 << march << 4;
 }
 
 void TestLoading::sortMatchesTheStepByStepProcedure() {
@@ -470,13 +471,16 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
     setLoadParts(threads);
     const auto machineParts = qScopeGuard([] { setLoadParts(0); });
     std::mt19937 random(uint32_t(count * 31 + distinctDates));
-    for (int shape = 0; shape < 3; ++shape) {
+    for (int shape = 0; shape < 4; ++shape) {
         TJournalList list;
         for (int i = 0; i < count; ++i) {
             TJournalRecord r = TJournalRecord::zero();
-            const int step = shape == 0   ? int(random() % uint32_t(distinctDates)) // shuffled
-                             : shape == 1 ? i * distinctDates / count               // ascending
-                                          : (count - i) * distinctDates / count;    // descending
+            // Shape 3 is a load's: ascending, then an eighth of one earlier date, as the opening records.
+            const int step = shape == 0              ? int(random() % uint32_t(distinctDates)) // shuffled
+                             : shape == 1            ? i * distinctDates / count               // ascending
+                             : shape == 2            ? (count - i) * distinctDates / count     // descending
+                             : i < count - count / 8 ? 1 + i * distinctDates / count
+                                                     : 0;
             r.Data = nanEvery && i % nanEvery == 5 ? std::nan("") : origin + step * 0.25;
             if (origin < 0 && i % 50 == 7)
                 r.Data = i % 100 == 7 ? -0.0 : 0.0;

@@ -146,6 +146,8 @@ HugeVector<Dated> anyDateOrderInParts(const HugeVector<double>& dates, qint64 pa
                 to[size_t(r)] = start(r, t + 1);
                 out += at[size_t(r)] - bound(r);
             }
+            // Within a section most dates come from one stretch in long streaks: the stretch with the
+            // smallest next date hands over all of its dates up to the next smallest of the others at once.
             for (;;) {
                 qint64 best = -1;
                 for (qint64 r = 0; r < parts; ++r)
@@ -154,7 +156,24 @@ HugeVector<Dated> anyDateOrderInParts(const HugeVector<double>& dates, qint64 pa
                         best = r;
                 if (best < 0)
                     break;
-                sorted[out++] = runs[at[size_t(best)]++];
+                bool bounded = false;
+                double next = 0;
+                for (qint64 r = 0; r < parts; ++r)
+                    if (r != best && at[size_t(r)] < to[size_t(r)] && (!bounded || runs[at[size_t(r)]].date < next)) {
+                        next = runs[at[size_t(r)]].date;
+                        bounded = true;
+                    }
+                size_t& from = at[size_t(best)];
+                const size_t until = to[size_t(best)];
+                if (!bounded) {
+                    out =
+                        size_t(std::copy(runs.data() + from, runs.data() + until, sorted.data() + out) - sorted.data());
+                    from = until;
+                    continue;
+                }
+                do
+                    sorted[out++] = runs[from++];
+                while (from < until && !(next < runs[from].date));
             }
         }
     });
@@ -188,9 +207,9 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts) 
     bool anyShared = !ordered;
     if (ordered) {
         // On several threads when the caller can spare a second sorted copy's memory, and the dates are
-        // so many that the threads gain more than making that copy costs (below a million dates they
-        // do not).
-        const qint64 parts = inParts ? std::min<qint64>(loadParts(n, qint64(1) << 20), 8) : 1;
+        // so many that the threads gain more than making that copy costs (each stretch a quarter of a
+        // million dates and more: a million, the size of a year's journal, gains a twentieth).
+        const qint64 parts = inParts ? std::min<qint64>(loadParts(n, qint64(1) << 18), 8) : 1;
         if (parts > 1)
             sorted = anyDateOrderInParts(dates, parts);
         if (sorted.size() != size_t(n))
@@ -266,20 +285,29 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts) 
             while (!settled(L, R)) {
                 ptrdiff_t I = L;
                 ptrdiff_t J = R;
-                // The pivot record's date: swaps may move the record, its date stays what it was.
-                const double P = date[(L + R) / 2];
-                do {
-                    while (compare(date[I], P) < 0)
-                        ++I;
-                    while (compare(date[J], P) > 0)
-                        --J;
-                    if (I <= J) {
-                        std::swap(date[I], date[J]);
-                        std::swap(at[I], at[J]);
-                        ++I;
-                        --J;
-                    }
-                } while (I <= J);
+                if (ordered && !(sorted[size_t(L)].date < sorted[size_t(R)].date)) {
+                    // All dates of the range equal (the openings, of one date): neither scan moves, so
+                    // the partition swaps the ends inwards, which reverses the range, and stops halfway.
+                    std::reverse(date + L, date + R + 1);
+                    std::reverse(at + L, at + R + 1);
+                    I = L + (R - L + 2) / 2;
+                    J = R - (R - L + 2) / 2;
+                } else {
+                    // The pivot record's date: swaps may move the record, its date stays what it was.
+                    const double P = date[(L + R) / 2];
+                    do {
+                        while (compare(date[I], P) < 0)
+                            ++I;
+                        while (compare(date[J], P) > 0)
+                            --J;
+                        if (I <= J) {
+                            std::swap(date[I], date[J]);
+                            std::swap(at[I], at[J]);
+                            ++I;
+                            --J;
+                        }
+                    } while (I <= J);
+                }
                 const bool left = L < J;
                 const bool right = I < R;
                 if (left && right) {
