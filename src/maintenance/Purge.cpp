@@ -25,24 +25,35 @@ namespace {
 // of the first place still wanted that all but one in a thousand records need (a journal whose documents
 // come up to 20 days late reaches 20 days' postings ahead), at least 65,536 records and at most an eighth
 // of the file. Every new window starts half a window further on at least, so the file is read at most
-// twice over, whatever the order. `dates` are the records' dates in the sorted order; a record read that
-// is not the live one of that date means the file changed, and the purge fails.
-bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places,
-                  const HugeVector<std::uint32_t>& order, const HugeVector<double>& dates, QString* changed) {
+// twice over, whatever the order. `places` and `dates` are the records' places and dates in the sorted
+// order; a record read that is not the live one of that date means the file changed, and the purge fails.
+bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places, const HugeVector<double>& dates,
+                  QString* changed) {
     constexpr size_t kLeastWindow = size_t(1) << 16;                        // 10 MB
     constexpr size_t kOut = (size_t(1) << 20) / sizeof(TJournalRecord) + 1; // 1 MiB
-    const size_t n = order.size();
-    // The first place still wanted from each position of the order on.
-    HugeVector<std::uint32_t> lowest;
-    lowest.resize(n);
-    for (size_t k = n; k-- > 0;)
-        lowest[k] = k + 1 < n ? std::min(places[order[k]], lowest[k + 1]) : places[order[k]];
+    const size_t n = places.size();
+    // The first place still wanted from each 16th position of the order on, one past the end none; from
+    // any other position it is found from the next of these. A sixteenth of the memory of one per record.
+    constexpr size_t kStride = 16;
+    std::vector<std::uint32_t> lowestFrom(n / kStride + 2, std::numeric_limits<std::uint32_t>::max());
+    for (size_t j = (n + kStride - 1) / kStride; j-- > 0;) {
+        std::uint32_t least = lowestFrom[j + 1];
+        for (size_t k = j * kStride; k < std::min(n, (j + 1) * kStride); ++k)
+            least = std::min(least, places[k]);
+        lowestFrom[j] = least;
+    }
+    const auto lowest = [&](size_t k) {
+        std::uint32_t least = lowestFrom[k / kStride + 1];
+        for (size_t i = k; i < std::min(n, (k / kStride + 1) * kStride); ++i)
+            least = std::min(least, places[i]);
+        return least;
+    };
 
     const qint64 records = rewrite.oldRecords();
     std::vector<std::uint32_t> reach;
-    reach.reserve(n / 16 + 1);
-    for (size_t k = 0; k < n; k += 16)
-        reach.push_back(places[order[k]] - lowest[k]);
+    reach.reserve(n / kStride + 1);
+    for (size_t k = 0; k < n; k += kStride)
+        reach.push_back(places[k] - lowestFrom[k / kStride]);
     size_t windowRecords = kLeastWindow;
     if (!reach.empty()) {
         const auto most = reach.begin() + qsizetype(reach.size() - 1 - reach.size() / 1000);
@@ -50,7 +61,7 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
         windowRecords = std::clamp<size_t>(2 * size_t(*most) + 2, kLeastWindow,
                                            std::max<size_t>(kLeastWindow, size_t(records) / 8));
     }
-    reach = {};
+    reach = std::vector<std::uint32_t>();
     HugeVector<TJournalRecord> window;
     window.resize(std::min<size_t>(windowRecords, size_t(records)));
     HugeVector<TJournalRecord> out;
@@ -58,10 +69,10 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
     qint64 from = 0, count = 0; // the window holds the records from .. from + count - 1
     size_t filled = 0;
     for (size_t k = 0; k < n; ++k) {
-        const qint64 place = places[order[k]];
+        const qint64 place = places[k];
         TJournalRecord& r = out[filled];
         if (place < from || place >= from + count) {
-            const qint64 start = lowest[k];
+            const qint64 start = lowest(k);
             if (place < start + qint64(window.size() / 2)) {
                 from = start;
                 count = std::min<qint64>(qint64(window.size()), records - start);
@@ -105,9 +116,11 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
         return outcome;
     }
 
-    // Only the live records' dates and places are kept, 12 bytes of each 152, and sorted as SortJournal
-    // sorts the list of them in file order; the records themselves are read again in that order. The
-    // journal's lock, held from begin() to the end, keeps every writer out in between.
+    // Only the live records' dates are kept, 8 bytes of each 152, with the places of the deleted records,
+    // and sorted as SortJournal sorts the list of them in file order; the live records' places are made
+    // from the deleted ones' once the order's own memory is free again, and the records themselves are
+    // read again in that order. The journal's lock, held from begin() to the end, keeps every writer out
+    // in between.
     const qint64 records = rewrite.oldRecords();
     if (records > qint64(std::numeric_limits<std::uint32_t>::max())) {
         outcome.error = QStringLiteral("Не удается очистить %1: слишком много записей").arg(journalPath);
@@ -116,17 +129,14 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     QString changed;
     try {
         HugeVector<double> dates;
-        HugeVector<std::uint32_t> places;
+        std::vector<std::uint32_t> deletedAt;
         dates.reserve(size_t(records));
-        places.reserve(size_t(records));
         std::uint32_t at = 0;
         const bool read = rewrite.readOld([&](const TJournalRecord& r) {
-            if (r.deleted()) {
-                ++outcome.removed;
-            } else {
+            if (r.deleted())
+                deletedAt.push_back(at);
+            else
                 dates.push_back(r.Data);
-                places.push_back(at);
-            }
             ++at;
             return true;
         });
@@ -134,9 +144,27 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
             outcome.error = rewrite.error();
             return outcome;
         }
+        outcome.removed = qint64(deletedAt.size());
         // On one thread: ordering on several would take a second copy of the dates for a moment.
-        const HugeVector<std::uint32_t> order = JournalOrder(dates, false);
-        if (!writeInOrder(rewrite, places, order, dates, &changed)) {
+        HugeVector<std::uint32_t> order = JournalOrder(dates, false);
+        {
+            HugeVector<std::uint32_t> places;
+            places.resize(dates.size());
+            std::uint32_t place = 0;
+            size_t d = 0;
+            for (std::uint32_t& p : places) {
+                while (d < deletedAt.size() && deletedAt[d] == place) {
+                    ++d;
+                    ++place;
+                }
+                p = place++;
+            }
+            deletedAt = std::vector<std::uint32_t>();
+            // From here on only the places in the order are wanted.
+            for (std::uint32_t& o : order)
+                o = places[o];
+        }
+        if (!writeInOrder(rewrite, order, dates, &changed)) {
             outcome.error = changed.isEmpty() ? rewrite.error()
                                               : QStringLiteral("Не удается прочитать %1: %2").arg(journalPath, changed);
             return outcome;
