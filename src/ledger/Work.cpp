@@ -316,19 +316,22 @@ bool refillIdPool() {
 
 } // namespace
 
-QString NewRecordID() {
+std::array<char, 38> NewRecordIDBytes() {
     // A random (version 4) GUID, written in capitals in braces. Qt's QUuid::createUuid would draw every
     // identifier from the processor's seed instruction, which costs a closing that writes a hundred
     // thousand carry-forward records more than writing them.
-    if (t_idPool.used + 16 > t_idPool.bytes.size() && !refillIdPool())
-        return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    std::array<char, 38> text;
+    if (t_idPool.used + 16 > t_idPool.bytes.size() && !refillIdPool()) {
+        const QByteArray made = QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1();
+        std::memcpy(text.data(), made.constData(), text.size());
+        return text;
+    }
     std::uint8_t* b = t_idPool.bytes.data() + t_idPool.used;
     t_idPool.used += 16;
     b[6] = std::uint8_t((b[6] & 0x0F) | 0x40);
     b[8] = std::uint8_t((b[8] & 0x3F) | 0x80);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char text[38];
-    char* out = text;
+    char* out = text.data();
     *out++ = '{';
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
@@ -338,7 +341,12 @@ QString NewRecordID() {
     }
     *out++ = '}';
     std::memset(b, 0, 16); // never handed out twice
-    return QString::fromLatin1(text, qsizetype(sizeof text));
+    return text;
+}
+
+QString NewRecordID() {
+    const std::array<char, 38> text = NewRecordIDBytes();
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <sys/types.h>
 #include <vector>
@@ -58,6 +59,8 @@ ReplaceResult ReplaceRecord(const QString& journalPath, const QString& oldId, co
                             UserDialogs& dialogs, QString* error = nullptr);
 
 QString NewRecordID();
+// The same, as the 38 bytes it has in the file, for a writer of many records that need not pass through text.
+std::array<char, 38> NewRecordIDBytes();
 // A copy of the first list record with the identifier, or an all-zero record.
 TJournalRecord FindJournalRecord(const TJournalList& list, const QString& id);
 void FreeJournalList(TJournalList& list);

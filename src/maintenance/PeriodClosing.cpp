@@ -120,7 +120,8 @@ TJournalRecord carryForward(const Balances::Entry& e, const TJournalRecord& base
         r.AnalitCredit = e.code;
         r.setSum(-e.balance);
     }
-    r.ID.setText(NewRecordID());
+    const std::array<char, 38> id = NewRecordIDBytes();
+    r.ID.setBytes(QByteArrayView(id.data(), qsizetype(id.size())));
     return r;
 }
 

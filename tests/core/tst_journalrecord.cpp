@@ -7,6 +7,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <array>
+#include <cstring>
+
 class TestJournalRecord : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -93,6 +96,15 @@ void TestJournalRecord::newRecordIdForm() {
     TJournalRecord r = TJournalRecord::zero();
     r.ID.setText(a);
     QCOMPARE(r.ID.length, 38);
+    // The bytes a writer of many records puts in place are the bytes of the text form.
+    const std::array<char, 38> bytes = tarvel::NewRecordIDBytes();
+    const QString text = QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QVERIFY2(form.match(text).hasMatch(), qPrintable(text));
+    QVERIFY(text != a && text != b);
+    TJournalRecord fromBytes = TJournalRecord::zero(), fromText = TJournalRecord::zero();
+    fromBytes.ID.setBytes(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    fromText.ID.setText(text);
+    QCOMPARE(std::memcmp(&fromBytes, &fromText, sizeof fromBytes), 0);
 }
 
 void TestJournalRecord::newRecordIdsAreRandomAndDistinct() {
