@@ -476,11 +476,13 @@ void TestLoading::sortMatchesTheStepByStepProcedure() {
         for (int i = 0; i < count; ++i) {
             TJournalRecord r = TJournalRecord::zero();
             // Shape 3 is a load's: ascending, then an eighth of one earlier date, as the opening records.
-            const int step = shape == 0              ? int(random() % uint32_t(distinctDates)) // shuffled
-                             : shape == 1            ? i * distinctDates / count               // ascending
-                             : shape == 2            ? (count - i) * distinctDates / count     // descending
-                             : i < count - count / 8 ? 1 + i * distinctDates / count
-                                                     : 0;
+            // Products in 64 bits: 200,000 records of as many dates overflow an int.
+            const qint64 dates = distinctDates;
+            const int step = int(shape == 0              ? qint64(random() % uint32_t(distinctDates)) // shuffled
+                                 : shape == 1            ? i * dates / count                          // ascending
+                                 : shape == 2            ? (count - i) * dates / count                // descending
+                                 : i < count - count / 8 ? 1 + i * dates / count
+                                                         : 0);
             r.Data = nanEvery && i % nanEvery == 5 ? std::nan("") : origin + step * 0.25;
             if (origin < 0 && i % 50 == 7)
                 r.Data = i % 100 == 7 ? -0.0 : 0.0;
