@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace tarvel::cli {
 
@@ -218,6 +219,14 @@ TDateTime endOf(const QDate& d) {
 }
 
 } // namespace
+
+bool readPostingPeriod(const Options& options, TDateTime* start, TDateTime* end, QString* error) {
+    if (options.has(QStringLiteral("work")))
+        return readPeriod(options, QStringLiteral("work"), start, end, error);
+    *start = std::numeric_limits<double>::lowest();
+    *end = std::numeric_limits<double>::max();
+    return true;
+}
 
 bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error) {
     QDate from, to;

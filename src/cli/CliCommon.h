@@ -73,6 +73,8 @@ QDate readDate(const QString& text, const QDate& today);
 // the reason in `error` for a date that cannot be read or a start after the end, in the period window's
 // words for --work and --report.
 bool readPeriod(const Options& options, const QString& name, TDateTime* start, TDateTime* end, QString* error);
+// The working period a posting's date must lie in: --work when given, otherwise any date.
+bool readPostingPeriod(const Options& options, TDateTime* start, TDateTime* end, QString* error);
 // --work and --report together, checked as the period window checks them.
 bool readPeriods(const Options& options, TDateTime* workStart, TDateTime* workEnd, TDateTime* reportStart,
                  TDateTime* reportEnd, QString* error);

@@ -13,7 +13,6 @@
 #include <QStringDecoder>
 
 #include <array>
-#include <limits>
 #include <vector>
 
 namespace tarvel::cli {
@@ -157,14 +156,8 @@ int importCommand(const QStringList& args) {
     session.clock = [now] { return now; };
     if (const QString missing = missingDataDirText(session.DataDir); !missing.isEmpty())
         return refuse(missing);
-    if (options.has(QStringLiteral("work"))) {
-        QString error;
-        if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error))
-            return refuse(error);
-    } else {
-        session.WorkStart = std::numeric_limits<double>::lowest();
-        session.WorkEnd = std::numeric_limits<double>::max();
-    }
+    if (QString error; !readPostingPeriod(options, &session.WorkStart, &session.WorkEnd, &error))
+        return refuse(error);
 
     const QString path = options.args.first();
     QFile file(path);

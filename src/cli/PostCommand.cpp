@@ -12,7 +12,6 @@
 #include "ledger/Work.h"
 
 #include <algorithm>
-#include <limits>
 #include <tuple>
 
 namespace tarvel::cli {
@@ -69,14 +68,8 @@ int postCommand(const QStringList& args) {
 
     try {
         readDate(input.date, session.today());
-        if (options.has(QStringLiteral("work"))) {
-            QString error;
-            if (!readPeriod(options, QStringLiteral("work"), &session.WorkStart, &session.WorkEnd, &error))
-                return refuse(error);
-        } else {
-            session.WorkStart = std::numeric_limits<double>::lowest();
-            session.WorkEnd = std::numeric_limits<double>::max();
-        }
+        if (QString error; !readPostingPeriod(options, &session.WorkStart, &session.WorkEnd, &error))
+            return refuse(error);
         loadReferenceLists(session.DataDir, &session.PlanCountList, &session.AnalitPlanList);
 
         const PostingCheck check = checkPosting(session, input);
