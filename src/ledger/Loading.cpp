@@ -9,6 +9,7 @@
 #include "ledger/fast/JournalOrder.h"
 #include "ledger/fast/PartedRead.h"
 #include "ledger/fast/PlainPath.h"
+#include "ledger/fast/Real48Sum.h"
 
 #include <algorithm>
 #include <bit>
@@ -60,7 +61,7 @@ public:
         for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
             Slot& s = m_slots[i];
             if (s.index == kEmpty) {
-                s = {key, std::uint32_t(m_records.size()), r.sum()};
+                s = {key, std::uint32_t(m_records.size()), false, Real48Sum(r.sum())};
                 m_records.push_back(opening(r));
                 m_places.push_back(place);
                 if (m_records.size() * 4 > m_slots.size() * 3)
@@ -68,7 +69,8 @@ public:
                 return;
             }
             if (s.key == key) {
-                s.sum = s.sum + r.sum();
+                s.sum.add(r.sum());
+                s.added = true;
                 return;
             }
         }
@@ -77,8 +79,8 @@ public:
     // The records with their sums, in the order of creation.
     const HugeVector<Record>& finish() {
         for (const Slot& s : m_slots)
-            if (s.index != kEmpty)
-                m_records[s.index].setSum(s.sum);
+            if (s.index != kEmpty && s.added)
+                m_records[s.index].setSum(s.sum.value());
         return m_records;
     }
     // The place in the file of each record's first posting, in the same order.
@@ -89,7 +91,9 @@ private:
     struct Slot {
         std::uint64_t key;
         std::uint32_t index;
-        Real48 sum; // the first posting's bytes as they are until a second one is added
+        // The group's record keeps its first posting's bytes as they are until a second one is added.
+        bool added;
+        Real48Sum sum;
     };
 
     // The group's record: its first posting's, dated the day before the working period.
@@ -108,7 +112,7 @@ private:
     size_t slotOf(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask; }
 
     void resize(size_t size) {
-        HugeVector<Slot> old(size, Slot{0, kEmpty, Real48()});
+        HugeVector<Slot> old(size, Slot{0, kEmpty, false, Real48Sum()});
         old.swap(m_slots);
         m_mask = size - 1;
         m_shift = 64 - std::countr_zero(size);
@@ -276,27 +280,8 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                 places.push_back(openings.places()[i]);
         }
     }
-    // Gathered into their sorted places, so that a report walks them straight forward; a stretch of the
-    // order on each thread.
-    const HugeVector<std::uint32_t> order = JournalOrder(dates);
-    HugeVector<TPostingFigures> sorted;
-    sorted.resize(order.size()); // left uninitialised: every element is written below
-    HugeVector<std::uint32_t> sortedPlaces;
-    if (withPlaces)
-        sortedPlaces.resize(order.size());
-    forEachStretch(order.size(), loadParts(qint64(order.size())), [&](size_t first, size_t end) {
-        // Prefetched a little ahead: the postings of late documents lie far from their neighbours.
-        constexpr size_t kAhead = 16;
-        for (size_t k = first; k < end; ++k) {
-            if (k + kAhead < end)
-                prefetch(&figures[order[k + kAhead]]);
-            sorted[k] = figures[order[k]];
-        }
-        if (withPlaces)
-            for (size_t k = first; k < end; ++k)
-                sortedPlaces[k] = places[order[k]];
-    });
-    out.assign(std::move(dates), std::move(sorted), std::move(sortedPlaces));
+    HugeVector<std::uint32_t> order = JournalOrder(dates);
+    out.assign(std::move(dates), std::move(figures), std::move(order), std::move(places));
     return true;
 }
 

@@ -146,7 +146,7 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
         }
         outcome.removed = qint64(deletedAt.size());
         // On one thread: ordering on several would take a second copy of the dates for a moment.
-        HugeVector<std::uint32_t> order = JournalOrder(dates, false);
+        HugeVector<std::uint32_t> order = JournalOrder(dates);
         {
             HugeVector<std::uint32_t> places;
             places.resize(dates.size());

@@ -132,9 +132,7 @@ template <class Visit> void walkJournal(const TJournalList& list, Visit&& visit)
 }
 
 template <class Visit> void walkJournal(const FiguresJournal& journal, Visit&& visit) {
-    const TJournalFigures& f = journal.figures;
-    for (int i = 0, n = f.count(); i < n; ++i)
-        visit(f.date(i), f.figures(i), i);
+    journal.figures.forEach(visit);
 }
 
 // Walks the loaded list in its order and writes the whole listing: "На начало", a row per listed

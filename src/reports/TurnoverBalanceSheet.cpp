@@ -59,9 +59,7 @@ template <class Visit> void forEachPosting(const TJournalList& list, Visit&& vis
 }
 
 template <class Visit> void forEachPosting(const TJournalFigures& figures, Visit&& visit) {
-    const int n = figures.count();
-    for (int i = 0; i < n; ++i)
-        visit(figures.date(i), figures.figures(i));
+    figures.forEach([&](double date, const TPostingFigures& f, int) { visit(date, f); });
 }
 
 // The chart's rows and the sums their accounts collect. Chart lines with the same number share one

@@ -603,7 +603,7 @@ void TestLoading::figuresLoadFailuresLeaveNothing() {
     const TJournalRecord posting = record({.date = QStringLiteral("02.03.2026")});
     testutil::writeJournal(m_path, {posting, record({.date = QStringLiteral("01.02.2026"), .sum = 1.5e38}),
                                     record({.date = QStringLiteral("02.02.2026"), .sum = 1.5e38})});
-    figures.assign({posting.Data}, {TPostingFigures::of(posting)});
+    figures.assign({posting.Data}, {TPostingFigures::of(posting)}, {0});
     QVERIFY_THROWS_EXCEPTION(OverflowError,
                              LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs));
     QVERIFY(figures.isEmpty());

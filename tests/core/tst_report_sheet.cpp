@@ -13,12 +13,14 @@ namespace {
 tarvel::ReportResult sheet(const TJournalList& list, const QStringList& chart) {
     tarvel::HugeVector<double> dates;
     tarvel::HugeVector<TPostingFigures> figures;
+    tarvel::HugeVector<std::uint32_t> order;
     for (const TJournalRecord* r : list) {
+        order.push_back(std::uint32_t(dates.size()));
         dates.push_back(r->Data);
         figures.push_back(TPostingFigures::of(*r));
     }
     TJournalFigures journal;
-    journal.assign(std::move(dates), std::move(figures));
+    journal.assign(std::move(dates), std::move(figures), std::move(order));
     const tarvel::ReportResult fromFigures = tarvel::BuildTurnoverBalanceSheet(journal, start(), end(), chart);
     tarvel::ReportResult r = tarvel::BuildTurnoverBalanceSheet(list, start(), end(), chart);
     QTest::qCompare(fromFigures.table.rows, r.table.rows, "sheet from figures", "sheet from records", __FILE__,

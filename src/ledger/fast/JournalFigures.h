@@ -3,6 +3,7 @@
 #include "ledger/JournalRecord.h"
 #include "ledger/Real48.h"
 #include "ledger/fast/HugePages.h"
+#include "ledger/fast/PlainPath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,27 +55,46 @@ static_assert(offsetof(TPostingFigures, SumBytes) == 8 && offsetof(TPostingFigur
 // The working period's postings and opening records as LoadJournalFigures gives them, in the order
 // LoadJournal lays the whole records out: posting i has date(i) and figures(i), and, when the load was
 // asked for them, place(i): the index in the file of its record (of an opening record: of the first
-// posting of its group, whose texts it carries).
+// posting of its group, whose texts it carries). The figures and places stay where the reading put them
+// and are reached through the order: gathering them into it would cost more fresh memory than a report's
+// walk gains (a journal is nearly in date order, so the walk still reads them nearly in sequence).
 class TJournalFigures {
 public:
-    int count() const { return int(m_figures.size()); }
-    bool isEmpty() const { return m_figures.empty(); }
+    int count() const { return int(m_order.size()); }
+    bool isEmpty() const { return m_order.empty(); }
     double date(int i) const { return m_dates[size_t(i)]; }
-    const TPostingFigures& figures(int i) const { return m_figures[size_t(i)]; }
-    bool hasPlaces() const { return !m_places.empty() || m_figures.empty(); }
-    std::uint32_t place(int i) const { return m_places[size_t(i)]; }
+    const TPostingFigures& figures(int i) const { return m_figures[m_order[size_t(i)]]; }
+    bool hasPlaces() const { return !m_places.empty() || m_order.empty(); }
+    std::uint32_t place(int i) const { return m_places[m_order[size_t(i)]]; }
 
-    // Of equal length, in the postings' order; places empty when not asked for.
+    // visit(date, figures, i) for every posting in order. The figures are asked into the cache some
+    // postings ahead: the late documents' lie far from their neighbours'.
+    template <class Visit> void forEach(Visit&& visit) const {
+        constexpr size_t kAhead = 32;
+        const size_t n = m_order.size();
+        const std::uint32_t* order = m_order.data();
+        const TPostingFigures* figures = m_figures.data();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
+                tarvel::prefetch(figures + order[i + kAhead]);
+            visit(m_dates[i], figures[order[i]], int(i));
+        }
+    }
+
+    // dates in the postings' order; figures and places (empty when not asked for) in the reading's, and
+    // order[i] the reading's index of posting i.
     void assign(tarvel::HugeVector<double> dates, tarvel::HugeVector<TPostingFigures> figures,
-                tarvel::HugeVector<std::uint32_t> places = {}) {
+                tarvel::HugeVector<std::uint32_t> order, tarvel::HugeVector<std::uint32_t> places = {}) {
         m_dates = std::move(dates);
         m_figures = std::move(figures);
+        m_order = std::move(order);
         m_places = std::move(places);
     }
-    void clear() { assign({}, {}); }
+    void clear() { assign({}, {}, {}); }
 
 private:
     tarvel::HugeVector<double> m_dates;
     tarvel::HugeVector<TPostingFigures> m_figures;
+    tarvel::HugeVector<std::uint32_t> m_order;
     tarvel::HugeVector<std::uint32_t> m_places;
 };

@@ -35,7 +35,7 @@ std::uint64_t dateKey(double date) {
 // By date, equal dates in no particular order: a radix sort, least significant byte first. The bytes
 // in which all dates agree are skipped, about half of them for the dates of a few years. `scratch` has
 // room for as many.
-void sortByDate(HugeVector<Dated>& items, Dated* scratch) {
+void sortByDate(std::vector<Dated>& items, Dated* scratch) {
     const size_t n = items.size();
     if (n < 2)
         return;
@@ -62,132 +62,279 @@ void sortByDate(HugeVector<Dated>& items, Dated* scratch) {
         std::copy(from, from + n, items.data());
 }
 
-// Any order by date of dates[first, end), equal dates in no particular order, into out[first, end),
-// each with its index in `dates`. A journal is nearly in date order, a document entered late here and
+// Any order by date of the n records whose dates and indices `date` and `at` give, equal dates in no
+// particular order, into `out`. The records are nearly in date order, a document entered late here and
 // there, so the records that break the ascent are taken aside, sorted on their own and merged back from
 // the end.
-void dateOrderOf(const double* dates, size_t first, size_t end, Dated* out) {
-    const size_t n = end - first;
-    Dated* const sorted = out + first;
+void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* out, std::vector<Dated>& aside) {
     size_t kept = 0;
-    HugeVector<Dated> aside;
-    aside.reserve(n / 4); // a guess, so that it rarely grows: late entries are a few in a hundred
-    for (size_t i = first; i < end; ++i) {
-        const Dated d{dates[i], std::uint32_t(i)};
-        if (kept == 0 || !(d.date < sorted[kept - 1].date)) {
-            sorted[kept++] = d;
-        } else if (kept == 1 || !(d.date < sorted[kept - 2].date)) {
+    aside.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const Dated d{date[i], at[i]};
+        if (kept == 0 || !(d.date < out[kept - 1].date)) {
+            out[kept++] = d;
+        } else if (kept == 1 || !(d.date < out[kept - 2].date)) {
             // One record dated ahead of its neighbours must not send all that follow it aside.
-            aside.push_back(sorted[kept - 1]);
-            sorted[kept - 1] = d;
+            aside.push_back(out[kept - 1]);
+            out[kept - 1] = d;
         } else {
             aside.push_back(d);
         }
     }
-    size_t a = kept, b = aside.size(), at = n;
+    size_t a = kept, b = aside.size(), place = n;
     // The places the merge fills last hold the sort's intermediate steps.
-    sortByDate(aside, sorted + a);
+    sortByDate(aside, out + a);
     while (b > 0) {
-        if (a > 0 && aside[b - 1].date < sorted[a - 1].date)
-            sorted[--at] = sorted[--a];
+        if (a > 0 && aside[b - 1].date < out[a - 1].date)
+            out[--place] = out[--a];
         else
-            sorted[--at] = aside[--b];
+            out[--place] = aside[--b];
     }
 }
 
-HugeVector<Dated> anyDateOrder(const HugeVector<double>& dates) {
-    HugeVector<Dated> sorted;
-    sorted.resize(dates.size()); // left uninitialised: every element is written
-    dateOrderOf(dates.data(), 0, dates.size(), sorted.data());
-    return sorted;
-}
+// The program's quicksort of the dates and the records' indices, in place. A range is sorted on its own
+// elements only, so the order in which the waiting ranges are taken, and the thread that takes each, do
+// not change the result.
+class Quicksort {
+public:
+    Quicksort(double* date, std::uint32_t* at, bool ordered, qint64 threads)
+        : m_date(date), m_at(at), m_ordered(ordered), m_threads(threads) {}
 
-// The same on `parts` threads: each orders a stretch of the dates, then each merges into its own part of
-// the result the dates of all stretches that lie between two of the stretches' smallest dates. Empty
-// when a thread could not have its memory.
-HugeVector<Dated> anyDateOrderInParts(const HugeVector<double>& dates, qint64 parts) {
-    const size_t n = dates.size();
-    HugeVector<Dated> runs;
-    runs.resize(n);
-    std::atomic<bool> failed{false};
-    forEachStretch(n, parts, [&](size_t first, size_t end) {
-        try {
-            dateOrderOf(dates.data(), first, end, runs.data());
-        } catch (const std::bad_alloc&) {
-            failed = true;
+    void run(ptrdiff_t n, double lowest, double highest) {
+        m_handed.push_back({0, n - 1, lowest, highest});
+        // Room for every range that can be handed over, made up front: nothing a helper thread does
+        // below allocates but its own buffers, whose failure only costs the shortcut.
+        m_handed.reserve(size_t(n / kHandedOver) + 1);
+        std::vector<std::jthread> helpers;
+        for (qint64 i = 1; i < m_threads; ++i) {
+            try {
+                helpers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // fewer threads: the same result
+            }
         }
-    });
-    if (failed)
-        return {};
-    const auto bound = [&](qint64 i) { return size_t(qint64(n) * i / parts); };
-    // Section t holds the dates from splitter t (inclusive) to splitter t + 1; the first from the lowest.
-    std::vector<double> splitters;
-    for (qint64 p = 1; p < parts; ++p)
-        splitters.push_back(runs[bound(p)].date);
-    std::sort(splitters.begin(), splitters.end());
-    const auto start = [&](qint64 run, size_t section) {
-        const Dated* b = runs.data() + bound(run);
-        const Dated* e = runs.data() + bound(run + 1);
-        if (section == 0)
-            return size_t(b - runs.data());
-        if (section > splitters.size())
-            return size_t(e - runs.data());
-        const double v = splitters[section - 1];
-        return size_t(std::lower_bound(b, e, v, [](const Dated& d, double x) { return d.date < x; }) - runs.data());
+        work();
+    }
+
+private:
+    struct Range {
+        ptrdiff_t l, r;
+        double lo, hi; // no date of the range lies outside: the left side of a split holds none after
+                       // the pivot's, the right side none before
     };
-    HugeVector<Dated> sorted;
-    sorted.resize(n);
-    forEachStretch(size_t(parts), parts, [&](size_t firstSection, size_t endSection) {
-        for (size_t t = firstSection; t < endSection; ++t) {
-            std::array<size_t, 8> at{}, to{};
-            size_t out = 0;
-            for (qint64 r = 0; r < parts; ++r) {
-                at[size_t(r)] = start(r, t);
-                to[size_t(r)] = start(r, t + 1);
-                out += at[size_t(r)] - bound(r);
-            }
-            // Within a section most dates come from one stretch in long streaks: the stretch with the
-            // smallest next date hands over all of its dates up to the next smallest of the others at once.
+    // A range of at most this many records is sorted with a copy of its own in date order beside it,
+    // small enough to stay in the cache, from which the places whose result is known are filled in.
+    static constexpr ptrdiff_t kLocal = ptrdiff_t(1) << 15;
+    // Larger ranges left by a split go to the threads waiting for work.
+    static constexpr ptrdiff_t kHandedOver = ptrdiff_t(1) << 14;
+
+    // What a thread keeps for the ranges it finishes with a sorted copy.
+    struct Local {
+        std::vector<Dated> sorted, aside;
+        std::vector<std::uint64_t> shared;
+    };
+
+    static int compare(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+    // Each thread takes handed-over ranges until none is left and no thread can hand over more.
+    void work() {
+        Local local;
+        std::unique_lock<std::mutex> held(m_lock);
+        for (;;) {
+            m_changed.wait(held, [&] { return !m_handed.empty() || m_busy == 0; });
+            if (m_handed.empty())
+                break;
+            const Range r = m_handed.back();
+            m_handed.pop_back();
+            ++m_busy;
+            held.unlock();
+            sortFrom(r, local);
+            held.lock();
+            --m_busy;
+        }
+        m_changed.notify_all();
+    }
+
+    // Sorts the range and what it splits into; a thread goes on with the smaller side of a split, which
+    // bounds its stack, and hands a large other side over.
+    void sortFrom(Range first, Local& local) {
+        std::array<Range, 64> waiting;
+        size_t kept = 0;
+        waiting[kept++] = first;
+        while (kept > 0) {
+            Range range = waiting[--kept];
             for (;;) {
-                qint64 best = -1;
-                for (qint64 r = 0; r < parts; ++r)
-                    if (at[size_t(r)] < to[size_t(r)] &&
-                        (best < 0 || runs[at[size_t(r)]].date < runs[at[size_t(best)]].date))
-                        best = r;
-                if (best < 0)
+                if (m_ordered && range.r - range.l < kLocal && sortLocally(range, local))
                     break;
-                bool bounded = false;
-                double next = 0;
-                for (qint64 r = 0; r < parts; ++r)
-                    if (r != best && at[size_t(r)] < to[size_t(r)] && (!bounded || runs[at[size_t(r)]].date < next)) {
-                        next = runs[at[size_t(r)]].date;
-                        bounded = true;
+                ptrdiff_t I = range.l, J = range.r;
+                // Between two equal bounds the range holds one date.
+                const double P = partition(range.l, range.r, m_ordered && !(range.lo < range.hi), I, J);
+                const bool left = range.l < J;
+                const bool right = I < range.r;
+                const Range leftSide{range.l, J, range.lo, P}, rightSide{I, range.r, P, range.hi};
+                if (left && right) {
+                    Range other = leftSide;
+                    range = rightSide;
+                    if (J - leftSide.l < rightSide.r - I)
+                        std::swap(other, range);
+                    if (m_threads > 1 && other.r - other.l >= kHandedOver) {
+                        const std::lock_guard<std::mutex> held(m_lock);
+                        m_handed.push_back(other);
+                        m_changed.notify_one();
+                    } else {
+                        waiting[kept++] = other;
                     }
-                size_t& from = at[size_t(best)];
-                const size_t until = to[size_t(best)];
-                if (!bounded) {
-                    out =
-                        size_t(std::copy(runs.data() + from, runs.data() + until, sorted.data() + out) - sorted.data());
-                    from = until;
-                    continue;
+                } else if (left) {
+                    range = leftSide;
+                } else if (right) {
+                    range = rightSide;
+                } else {
+                    break;
                 }
-                do
-                    sorted[out++] = runs[from++];
-                while (from < until && !(next < runs[from].date));
             }
         }
-    });
-    return sorted;
-}
+    }
+
+    // One step of the quicksort on [L, R]: I and J where its scans stopped, and the pivot's date. When
+    // the range's dates are known to be all equal (oneDate), it is reversed at once, as the partition
+    // would: neither scan moves, the ends are swapped inwards, and it stops halfway.
+    double partition(ptrdiff_t L, ptrdiff_t R, bool oneDate, ptrdiff_t& I, ptrdiff_t& J) {
+        double* const date = m_date;
+        std::uint32_t* const at = m_at;
+        // The pivot record's date: swaps may move the record, its date stays what it was.
+        const double P = date[(L + R) / 2];
+        I = L;
+        J = R;
+        if (oneDate) {
+            std::reverse(date + L, date + R + 1);
+            std::reverse(at + L, at + R + 1);
+            I = L + (R - L + 2) / 2;
+            J = R - (R - L + 2) / 2;
+            return P;
+        }
+        do {
+            while (compare(date[I], P) < 0)
+                ++I;
+            while (compare(date[J], P) > 0)
+                --J;
+            if (I <= J) {
+                std::swap(date[I], date[J]);
+                std::swap(at[I], at[J]);
+                ++I;
+                --J;
+            }
+        } while (I <= J);
+        return P;
+    }
+
+    // The range with a copy of its records in date order. When no date occurs twice in it, any sort gives
+    // the quicksort's result, the copy itself; otherwise the quicksort goes on within the range, and
+    // every part of it that holds no shared date is filled in from the copy. False when the copy's
+    // memory could not be had: the range is then partitioned as any other.
+    bool sortLocally(Range range, Local& local) {
+        const ptrdiff_t L = range.l, n = range.r - range.l + 1;
+        if (n > kLocal)
+            return false;
+        try {
+            // Made once for the largest range, so that no range pays for setting it.
+            if (local.sorted.empty()) {
+                local.sorted.resize(size_t(kLocal));
+                local.aside.reserve(size_t(kLocal));
+            }
+            local.shared.assign((size_t(n) + 63) / 64, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        const Dated* const sorted = local.sorted.data();
+        anyDateOrder(m_date + L, m_at + L, size_t(n), local.sorted.data(), local.aside);
+        // Bit i: the date at place L + i of the sorted order occurs more than once in the range.
+        std::uint64_t* const shared = local.shared.data();
+        bool anyShared = false;
+        for (ptrdiff_t i = 1; i < n; ++i) {
+            if (sorted[i].date == sorted[i - 1].date) {
+                shared[size_t(i) / 64] |= std::uint64_t(1) << (i % 64);
+                shared[size_t(i - 1) / 64] |= std::uint64_t(1) << ((i - 1) % 64);
+                anyShared = true;
+            }
+        }
+        const auto fill = [&](ptrdiff_t l, ptrdiff_t r) {
+            for (ptrdiff_t i = l; i <= r; ++i) {
+                m_at[i] = sorted[i - L].index;
+                m_date[i] = sorted[i - L].date;
+            }
+        };
+        if (!anyShared) {
+            fill(L, range.r);
+            return true;
+        }
+        // A part being sorted holds just the dates that any sort puts at its places, so whether one of
+        // them is shared is read off the bits, without looking at the records themselves.
+        const auto settled = [&](ptrdiff_t l, ptrdiff_t r) {
+            const size_t first = size_t(l - L), last = size_t(r - L);
+            const size_t a = first / 64, b = last / 64;
+            const std::uint64_t head = ~std::uint64_t(0) << (first % 64);
+            const std::uint64_t tail = ~std::uint64_t(0) >> (63 - last % 64);
+            bool any = false;
+            if (a == b) {
+                any = (shared[a] & head & tail) != 0;
+            } else {
+                any = (shared[a] & head) != 0 || (shared[b] & tail) != 0;
+                for (size_t w = a + 1; w < b && !any; ++w)
+                    any = shared[w] != 0;
+            }
+            if (!any)
+                fill(l, r);
+            return !any;
+        };
+        std::array<Range, 64> waiting;
+        size_t kept = 0;
+        waiting[kept++] = range;
+        while (kept > 0) {
+            ptrdiff_t l = waiting[kept - 1].l, r = waiting[kept - 1].r;
+            --kept;
+            while (!settled(l, r)) {
+                ptrdiff_t I = l, J = r;
+                partition(l, r, !(sorted[l - L].date < sorted[r - L].date), I, J);
+                const bool left = l < J;
+                const bool right = I < r;
+                if (left && right) {
+                    if (J - l < r - I) {
+                        waiting[kept++] = {I, r};
+                        r = J;
+                    } else {
+                        waiting[kept++] = {l, J};
+                        l = I;
+                    }
+                } else if (left) {
+                    r = J;
+                } else if (right) {
+                    l = I;
+                } else {
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+    double* const m_date;
+    std::uint32_t* const m_at;
+    const bool m_ordered;
+    const qint64 m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Range> m_handed;
+    int m_busy = 0;
+};
 
 } // namespace
 
-// The quicksort is carried out step by step, except where its result is known beforehand: a range
-// none of whose dates occurs twice in the whole list ends up holding exactly the records that any
-// sort puts at those places, in date order. Only ranges with records of equal dates, whose order is
-// the quicksort's own, are partitioned to the end. With a date that is not a number comparisons stop
-// being an order, and everything is done step by step.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts) {
+// The quicksort is carried out step by step, except where its result is known beforehand: a range none
+// of whose dates occurs twice in it ends up holding exactly the records that any sort puts at those
+// places, in date order, and a range of one date is reversed half by half. Only ranges with records of
+// equal dates, whose order is the quicksort's own, are partitioned to the end. With a date that is not a
+// number comparisons stop being an order, and everything is done step by step.
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
     HugeVector<std::uint32_t> order;
     order.reserve(size_t(n));
@@ -195,174 +342,15 @@ HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts) 
     std::iota(order.begin(), order.end(), 0u);
     if (n < 2)
         return order;
-
     // The plain path takes no shortcut.
-    const bool ordered =
-        !kPlainPath && std::none_of(dates.begin(), dates.end(), [](double d) { return std::isnan(d); });
-    HugeVector<Dated> sorted;
-    // Bit i: the date at place i of the sorted order occurs more than once. A range being sorted holds
-    // just the dates that any sort puts at its places, so whether one of them is shared is read off
-    // these bits, without looking at the records themselves.
-    std::vector<std::uint64_t> shared;
-    bool anyShared = !ordered;
-    if (ordered) {
-        // On several threads when the caller can spare a second sorted copy's memory, and the dates are
-        // so many that the threads gain more than making that copy costs (each stretch a quarter of a
-        // million dates and more: a million, the size of a year's journal, gains a twentieth).
-        const qint64 parts = inParts ? std::min<qint64>(loadParts(n, qint64(1) << 18), 8) : 1;
-        if (parts > 1)
-            sorted = anyDateOrderInParts(dates, parts);
-        if (sorted.size() != size_t(n))
-            sorted = anyDateOrder(dates);
-        shared.assign((size_t(n) + 63) / 64, 0);
-        for (size_t i = 1; i < size_t(n); ++i) {
-            if (sorted[i].date == sorted[i - 1].date) {
-                shared[i / 64] |= std::uint64_t(1) << (i % 64);
-                shared[(i - 1) / 64] |= std::uint64_t(1) << ((i - 1) % 64);
-                anyShared = true;
-            }
-        }
-        if (!anyShared) {
-            for (size_t i = 0; i < size_t(n); ++i) {
-                order[i] = sorted[i].index;
-                dates[i] = sorted[i].date;
-            }
-            return order;
-        }
+    bool ordered = !kPlainPath;
+    double lowest = dates[0], highest = dates[0];
+    for (size_t i = 0; ordered && i < size_t(n); ++i) {
+        ordered = !std::isnan(dates[i]);
+        lowest = std::min(lowest, dates[i]);
+        highest = std::max(highest, dates[i]);
     }
-    const auto anySharedIn = [&](size_t first, size_t last) {
-        const size_t a = first / 64, b = last / 64;
-        const std::uint64_t head = ~std::uint64_t(0) << (first % 64);
-        const std::uint64_t tail = ~std::uint64_t(0) >> (63 - last % 64);
-        if (a == b)
-            return (shared[a] & head & tail) != 0;
-        if ((shared[a] & head) != 0 || (shared[b] & tail) != 0)
-            return true;
-        for (size_t w = a + 1; w < b; ++w)
-            if (shared[w] != 0)
-                return true;
-        return false;
-    };
-
-    double* date = dates.data();
-    std::uint32_t* at = order.data();
-    const auto settled = [&](ptrdiff_t L, ptrdiff_t R) {
-        if (!ordered || anySharedIn(size_t(L), size_t(R)))
-            return false;
-        for (ptrdiff_t i = L; i <= R; ++i) {
-            at[i] = sorted[size_t(i)].index;
-            date[i] = sorted[size_t(i)].date;
-        }
-        return true;
-    };
-    const auto compare = [](double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); };
-
-    // Ranges still to sort. A range is sorted on its own elements only, so the order in which the
-    // waiting ranges are taken, and the thread that takes each, do not change the result; a thread goes
-    // on with the smaller side of a split, which bounds its stack, and hands a large other side to the
-    // threads waiting for work.
-    struct Range {
-        ptrdiff_t l, r;
-    };
-    const qint64 threads = loadParts(n);
-    constexpr ptrdiff_t kHandedOver = ptrdiff_t(1) << 14;
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<Range> handed{{0, n - 1}};
-    int busy = 0;
-    // Nothing below allocates, so nothing throws on a helper thread: every range a thread keeps is at
-    // most half the one it split, which bounds its stack by the bits of a size, and room for every range
-    // that can be handed over is made up front.
-    handed.reserve(size_t(n / kHandedOver) + 1);
-    const auto sortFrom = [&](Range first) {
-        std::array<Range, 64> waiting;
-        size_t kept = 0;
-        waiting[kept++] = first;
-        while (kept > 0) {
-            ptrdiff_t L = waiting[kept - 1].l;
-            ptrdiff_t R = waiting[kept - 1].r;
-            --kept;
-            while (!settled(L, R)) {
-                ptrdiff_t I = L;
-                ptrdiff_t J = R;
-                if (ordered && !(sorted[size_t(L)].date < sorted[size_t(R)].date)) {
-                    // All dates of the range equal (the openings, of one date): neither scan moves, so
-                    // the partition swaps the ends inwards, which reverses the range, and stops halfway.
-                    std::reverse(date + L, date + R + 1);
-                    std::reverse(at + L, at + R + 1);
-                    I = L + (R - L + 2) / 2;
-                    J = R - (R - L + 2) / 2;
-                } else {
-                    // The pivot record's date: swaps may move the record, its date stays what it was.
-                    const double P = date[(L + R) / 2];
-                    do {
-                        while (compare(date[I], P) < 0)
-                            ++I;
-                        while (compare(date[J], P) > 0)
-                            --J;
-                        if (I <= J) {
-                            std::swap(date[I], date[J]);
-                            std::swap(at[I], at[J]);
-                            ++I;
-                            --J;
-                        }
-                    } while (I <= J);
-                }
-                const bool left = L < J;
-                const bool right = I < R;
-                if (left && right) {
-                    Range other{L, J};
-                    if (J - L < R - I) {
-                        other = {I, R};
-                        R = J;
-                    } else {
-                        L = I;
-                    }
-                    if (threads > 1 && other.r - other.l >= kHandedOver) {
-                        const std::lock_guard<std::mutex> held(lock);
-                        handed.push_back(other);
-                        changed.notify_one();
-                    } else {
-                        waiting[kept++] = other;
-                    }
-                } else if (left) {
-                    R = J;
-                } else if (right) {
-                    L = I;
-                } else {
-                    break;
-                }
-            }
-        }
-    };
-    // Each thread takes handed-over ranges until none is left and no thread can hand over more.
-    const auto work = [&] {
-        std::unique_lock<std::mutex> held(lock);
-        for (;;) {
-            changed.wait(held, [&] { return !handed.empty() || busy == 0; });
-            if (handed.empty())
-                break;
-            const Range r = handed.back();
-            handed.pop_back();
-            ++busy;
-            held.unlock();
-            sortFrom(r);
-            held.lock();
-            --busy;
-        }
-        changed.notify_all();
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (qint64 i = 1; i < threads; ++i) {
-            try {
-                helpers.emplace_back(work);
-            } catch (const std::system_error&) {
-                break; // fewer threads: the same result
-            }
-        }
-        work();
-    }
+    Quicksort(dates.data(), order.data(), ordered, loadParts(n, qint64(1) << 16, 8)).run(n, lowest, highest);
     return order;
 }
 

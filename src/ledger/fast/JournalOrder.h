@@ -10,8 +10,7 @@ namespace tarvel {
 // Where the journal's quicksort puts records with these dates: element i of the result is the index of
 // the record that comes i-th. Records with equal dates come in exactly the order that quicksort leaves
 // them in, since the journal and the reports show them in that order.
-// The dates come back in that order. inParts: the dates may be ordered on several threads (as many as a
-// load reads in), which asks for a second copy of 16 bytes a date for a moment.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, bool inParts = true);
+// The dates come back in that order.
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates);
 
 } // namespace tarvel
