@@ -20,13 +20,12 @@ namespace {
 
 // The live records written in their sorted order straight from the old journal. The sorted order walks
 // the file mostly forward, a document entered late fetched from somewhat further on: so the file is read
-// in windows, each from the first place still wanted, once the wanted record lies in the window's first
-// half; any other record outside the window is read alone. A window is twice as long as the reach ahead
-// of the first place still wanted that all but one in a thousand records need (a journal whose documents
-// come up to 20 days late reaches 20 days' postings ahead), at least 65,536 records and at most an eighth
-// of the file. Every new window starts half a window further on at least, so the file is read at most
-// twice over, whatever the order. `places` and `dates` are the records' places and dates in the sorted
-// order; a record read that is not the live one of that date means the file changed, and the purge fails.
+// through a window that starts at the first place still wanted; a record outside it is read alone. The
+// window is twice as long as the reach ahead of the first place still wanted that all but one in a
+// thousand records need (a journal whose documents come up to 20 days late reaches 20 days' postings
+// ahead), at least 65,536 records and at most an eighth of the file. `places` and `dates` are the
+// records' places and dates in the sorted order; a record read that is not the live one of that date
+// means the file changed, and the purge fails.
 bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places, const HugeVector<double>& dates,
                   QString* changed) {
     constexpr size_t kLeastWindow = size_t(1) << 16;                        // 10 MB
@@ -62,28 +61,54 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
                                            std::max<size_t>(kLeastWindow, size_t(records) / 8));
     }
     reach = std::vector<std::uint32_t>();
-    HugeVector<TJournalRecord> window;
-    window.resize(std::min<size_t>(windowRecords, size_t(records)));
+    // The window is a ring: the record at place p stands at p mod its size, so that moving on reads only
+    // the records not yet in it, and each record of the file is read into it once at most.
+    HugeVector<TJournalRecord> ring;
+    ring.resize(std::min<size_t>(windowRecords, size_t(records)));
+    const qint64 size = qint64(ring.size());
+    const auto readInto = [&](qint64 first, qint64 last) {
+        while (first < last) {
+            const qint64 at = first % size;
+            const qint64 count = std::min(last - first, size - at);
+            if (!rewrite.readOldAt(first, size_t(count), ring.data() + at))
+                return false;
+            first += count;
+        }
+        return true;
+    };
     HugeVector<TJournalRecord> out;
     out.resize(std::min(kOut, n));
-    qint64 from = 0, count = 0; // the window holds the records from .. from + count - 1
+    qint64 from = 0, end = 0; // the ring holds the records from .. end - 1
+    qint64 base = 0;          // the place whose record stands first in the ring: from less from mod size
     size_t filled = 0;
     for (size_t k = 0; k < n; ++k) {
         const qint64 place = places[k];
         TJournalRecord& r = out[filled];
-        if (place < from || place >= from + count) {
+        if (place < from || place >= end) {
+            // What lies before the first place still wanted makes room; a record that the ring would
+            // still not reach in its first three quarters is read alone, so that every reading into the
+            // ring takes a quarter of it at least.
             const qint64 start = lowest(k);
-            if (place < start + qint64(window.size() / 2)) {
+            if (start > from) {
                 from = start;
-                count = std::min<qint64>(qint64(window.size()), records - start);
-                if (!rewrite.readOldAt(from, size_t(count), window.data()))
+                end = std::max(end, from);
+                base = from - from % size;
+            }
+            if (place >= from && place < from + size - size / 4) {
+                const qint64 last = std::min(from + size, records);
+                if (!readInto(end, last))
                     return false;
+                end = last;
             } else if (!rewrite.readOldAt(place, 1, &r)) {
                 return false;
             }
         }
-        if (place >= from && place < from + count)
-            r = window[size_t(place - from)];
+        if (place >= from && place < end) {
+            qint64 at = place - base;
+            if (at >= size)
+                at -= size;
+            r = ring[size_t(at)];
+        }
         if (r.deleted() || std::memcmp(&r.Data, &dates[k], sizeof(double)) != 0) {
             *changed = QStringLiteral("файл изменился во время чтения");
             return false;
@@ -128,6 +153,9 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     }
     QString changed;
     try {
+        // The ordering's workspace, freed as it ends, holds the places and then the reading window: memory
+        // the kernel hands out afresh costs more than the purge does in it.
+        const HugePageReuse reuse;
         HugeVector<double> dates;
         std::vector<std::uint32_t> deletedAt;
         dates.reserve(size_t(records));
