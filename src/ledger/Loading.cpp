@@ -48,39 +48,53 @@ template <class R> std::uint64_t groupKey(const R& r) {
 }
 
 // The sums of the postings before the working period, one record per group of the four account fields,
-// kept in the order the groups first appeared. The groups are found through an open-addressing table
-// whose slots carry the running sums, so that adding a posting touches one slot and not its group's
-// whole record. Record is the whole record, or only its figures.
+// kept in the order the groups first appeared. The groups are found through an open-addressing table of
+// their numbers; each group's key and running sum lie in arrays of their own, so that adding a posting
+// touches neither its group's whole record nor much memory: memory touched for the first time costs a
+// load more than what it does in it. Record is the whole record, or only its figures.
 template <class Record> class OpeningRecords {
 public:
-    explicit OpeningRecords(TDateTime date) : m_date(date) { resize(1u << 10); }
+    // expected: how many groups there may be, only a hint for the room made up front.
+    explicit OpeningRecords(TDateTime date, size_t expected = 0) : m_date(date) {
+        // Room that nothing touches costs nothing: the arrays never move while they fill.
+        m_records.reserve(expected);
+        m_places.reserve(expected);
+        m_keys.reserve(expected);
+        m_sums.reserve(expected);
+        m_added.reserve(expected);
+        resize(1u << 10);
+    }
 
     // A whole record, or (for figures) figures already taken from one; place: its index in the file.
     template <class R> void add(const R& r, std::uint32_t place = 0) {
         const std::uint64_t key = groupKey(r);
         for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
-            Slot& s = m_slots[i];
-            if (s.index == kEmpty) {
-                s = {key, std::uint32_t(m_records.size()), false, Real48Sum(r.sum())};
+            const std::uint32_t group = m_slots[i];
+            if (group == kEmpty) {
+                m_slots[i] = std::uint32_t(m_records.size());
                 m_records.push_back(opening(r));
                 m_places.push_back(place);
+                m_keys.push_back(key);
+                m_sums.emplace_back(r.sum());
+                m_added.push_back(false);
                 if (m_records.size() * 4 > m_slots.size() * 3)
                     resize(m_slots.size() * 2);
                 return;
             }
-            if (s.key == key) {
-                s.sum.add(r.sum());
-                s.added = true;
+            if (m_keys[group] == key) {
+                m_sums[group].add(r.sum());
+                m_added[group] = true;
                 return;
             }
         }
     }
 
-    // The records with their sums, in the order of creation.
+    // The records with their sums, in the order of creation. A group's record keeps its first posting's
+    // bytes as they are until a second one is added.
     const HugeVector<Record>& finish() {
-        for (const Slot& s : m_slots)
-            if (s.index != kEmpty && s.added)
-                m_records[s.index].setSum(s.sum.value());
+        for (size_t g = 0; g < m_records.size(); ++g)
+            if (m_added[g])
+                m_records[g].setSum(m_sums[g].value());
         return m_records;
     }
     // The place in the file of each record's first posting, in the same order.
@@ -88,13 +102,6 @@ public:
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
-    struct Slot {
-        std::uint64_t key;
-        std::uint32_t index;
-        // The group's record keeps its first posting's bytes as they are until a second one is added.
-        bool added;
-        Real48Sum sum;
-    };
 
     // The group's record: its first posting's, dated the day before the working period.
     template <class R> Record opening(const R& r) const {
@@ -112,24 +119,24 @@ private:
     size_t slotOf(std::uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift) & m_mask; }
 
     void resize(size_t size) {
-        HugeVector<Slot> old(size, Slot{0, kEmpty, false, Real48Sum()});
-        old.swap(m_slots);
+        m_slots.assign(size, kEmpty);
         m_mask = size - 1;
         m_shift = 64 - std::countr_zero(size);
-        for (const Slot& s : old) {
-            if (s.index == kEmpty)
-                continue;
-            size_t i = slotOf(s.key);
-            while (m_slots[i].index != kEmpty)
+        for (size_t g = 0; g < m_keys.size(); ++g) {
+            size_t i = slotOf(m_keys[g]);
+            while (m_slots[i] != kEmpty)
                 i = (i + 1) & m_mask;
-            m_slots[i] = s;
+            m_slots[i] = std::uint32_t(g);
         }
     }
 
     TDateTime m_date;
     HugeVector<Record> m_records;
     HugeVector<std::uint32_t> m_places;
-    HugeVector<Slot> m_slots;
+    HugeVector<std::uint64_t> m_keys;
+    HugeVector<Real48Sum> m_sums;
+    HugeVector<std::uint8_t> m_added;
+    HugeVector<std::uint32_t> m_slots; // a group's index, or kEmpty
     size_t m_mask = 0;
     int m_shift = 0;
 };
@@ -247,7 +254,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
     HugeVector<std::uint32_t>* const placed = withPlaces ? &places : nullptr;
     {
         const TDateTime openingDate = workStart - 1;
-        OpeningRecords<TPostingFigures> openings(openingDate);
+        OpeningRecords<TPostingFigures> openings(openingDate, expectedRecords(wholeRecords(fd)));
         const auto opening = [&](const auto& r, std::uint32_t place) { openings.add(r, place); };
         const auto take = [&](const TJournalRecord& r) { return taken(r, workStart, workEnd, mode); };
         const qint64 records = wholeRecords(fd);
