@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <system_error>
@@ -97,21 +98,44 @@ void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* 
 // not change the result.
 class Quicksort {
 public:
-    Quicksort(double* date, std::uint32_t* at, bool ordered, qint64 threads)
-        : m_date(date), m_at(at), m_ordered(ordered), m_threads(threads) {}
+    Quicksort(double* date, std::uint32_t* at, bool plain, qint64 threads)
+        : m_date(date), m_at(at), m_ordered(!plain), m_threads(threads) {}
 
-    void run(ptrdiff_t n, double lowest, double highest) {
-        m_handed.push_back({0, n - 1, lowest, highest});
+    // at[i] = i first, then both sorted. The threads first number the records and look the dates over a
+    // stretch each, so that no thread waits while one does it all.
+    void run(ptrdiff_t n) {
         // Room for every range that can be handed over, made up front: nothing a helper thread does
         // below allocates but its own buffers, whose failure only costs the shortcut.
         m_handed.reserve(size_t(n / kHandedOver) + 1);
+        m_n = n;
+        m_looks.resize(size_t(m_threads));
+        m_busy = 1; // this thread, until the first range is handed out
         std::vector<std::jthread> helpers;
         for (qint64 i = 1; i < m_threads; ++i) {
             try {
-                helpers.emplace_back([this] { work(); });
+                helpers.emplace_back([this] {
+                    lookOver();
+                    work();
+                });
             } catch (const std::system_error&) {
                 break; // fewer threads: the same result
             }
+        }
+        lookOver();
+        {
+            std::unique_lock<std::mutex> held(m_lock);
+            m_changed.wait(held, [&] { return m_looked == m_looks.size(); });
+            // With a date that is not a number comparisons stop being an order: no shortcut then.
+            Look all;
+            for (const Look& l : m_looks) {
+                all.notNumber = all.notNumber || l.notNumber;
+                all.lowest = std::min(all.lowest, l.lowest);
+                all.highest = std::max(all.highest, l.highest);
+            }
+            m_ordered = m_ordered && !all.notNumber;
+            m_handed.push_back({0, n - 1, all.lowest, all.highest});
+            --m_busy;
+            m_changed.notify_all();
         }
         work();
     }
@@ -135,6 +159,36 @@ private:
     };
 
     static int compare(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+    // What a stretch of the dates holds.
+    struct Look {
+        double lowest = std::numeric_limits<double>::infinity();
+        double highest = -std::numeric_limits<double>::infinity();
+        bool notNumber = false;
+    };
+
+    // Numbers the records of the stretches not yet taken and looks their dates over.
+    void lookOver() {
+        for (;;) {
+            const size_t s = m_nextLook++;
+            if (s >= m_looks.size())
+                return;
+            const ptrdiff_t first = m_n * ptrdiff_t(s) / ptrdiff_t(m_looks.size());
+            const ptrdiff_t end = m_n * ptrdiff_t(s + 1) / ptrdiff_t(m_looks.size());
+            Look look;
+            for (ptrdiff_t i = first; i < end; ++i) {
+                m_at[i] = std::uint32_t(i);
+                const double d = m_date[i];
+                look.notNumber |= d != d;
+                look.lowest = d < look.lowest ? d : look.lowest;
+                look.highest = d > look.highest ? d : look.highest;
+            }
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_looks[s] = look;
+            if (++m_looked == m_looks.size())
+                m_changed.notify_all();
+        }
+    }
 
     // Each thread takes handed-over ranges until none is left and no thread can hand over more.
     void work() {
@@ -319,12 +373,16 @@ private:
 
     double* const m_date;
     std::uint32_t* const m_at;
-    const bool m_ordered;
+    bool m_ordered; // set before the first range is handed out
     const qint64 m_threads;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Range> m_handed;
     int m_busy = 0;
+    ptrdiff_t m_n = 0;
+    std::vector<Look> m_looks; // one per stretch
+    std::atomic<size_t> m_nextLook{0};
+    size_t m_looked = 0;
 };
 
 } // namespace
@@ -337,20 +395,13 @@ private:
 HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
     HugeVector<std::uint32_t> order;
-    order.reserve(size_t(n));
-    order.resize(size_t(n));
-    std::iota(order.begin(), order.end(), 0u);
-    if (n < 2)
+    order.resize(size_t(n)); // left uninitialised: numbered below
+    if (n < 2) {
+        std::iota(order.begin(), order.end(), 0u);
         return order;
-    // The plain path takes no shortcut.
-    bool ordered = !kPlainPath;
-    double lowest = dates[0], highest = dates[0];
-    for (size_t i = 0; ordered && i < size_t(n); ++i) {
-        ordered = !std::isnan(dates[i]);
-        lowest = std::min(lowest, dates[i]);
-        highest = std::max(highest, dates[i]);
     }
-    Quicksort(dates.data(), order.data(), ordered, loadParts(n, qint64(1) << 16, 8)).run(n, lowest, highest);
+    // The plain path takes no shortcut.
+    Quicksort(dates.data(), order.data(), kPlainPath, loadParts(n, qint64(1) << 16, 8)).run(n);
     return order;
 }
 
