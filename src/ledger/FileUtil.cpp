@@ -309,6 +309,10 @@ bool writeAll(int fd, const void* data, size_t size, off_t offset) {
     return true;
 }
 
+bool countWrite() {
+    return !injectedFailure();
+}
+
 bool readAll(int fd, void* data, size_t size, off_t offset) {
     if (injectedFailure())
         return false;

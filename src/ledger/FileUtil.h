@@ -71,6 +71,9 @@ bool entryExists(const QString& path);
 // The whole buffer at the offset, or false (errno says why; a write of nothing counts as no space).
 // Counted, once per call.
 bool writeAll(int fd, const void* data, size_t size, off_t offset);
+// A write the caller makes itself (another thread writes the bytes later), counted here, on the thread
+// that asks, as writeAll counts its call: false with errno set when the test hook fails it.
+bool countWrite();
 // The whole buffer from the offset; a file too short gives EIO. Counted.
 bool readAll(int fd, void* data, size_t size, off_t offset);
 // fdatasync / fsync / ftruncate. Counted.

@@ -94,6 +94,13 @@ bool JournalRewrite::write(const TJournalRecord* records, size_t count) {
     return false;
 }
 
+TJournalRecord* JournalRewrite::room(size_t count) {
+    if (void* at = m_new.room(count * sizeof(TJournalRecord), alignof(TJournalRecord)))
+        return static_cast<TJournalRecord*>(at);
+    m_error = m_new.error();
+    return nullptr;
+}
+
 bool JournalRewrite::commit() {
     // The new journal does not hold a torn end of the old one; its bytes are kept beside it first.
     if (m_fragment != 0 && !keepTornEnd(m_fd, m_path, off_t(m_size - m_fragment), m_fragment, &m_error))

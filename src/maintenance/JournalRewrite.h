@@ -39,6 +39,11 @@ public:
     bool readOldAt(qint64 first, size_t count, TJournalRecord* into);
     bool write(const TJournalRecord& record);
     bool write(const TJournalRecord* records, size_t count);
+    // Room for `count` records (at most kRoomRecords) after those written so far, filled by the caller and
+    // then added: the same as write() of them without a copy. Null when the new journal failed.
+    TJournalRecord* room(size_t count);
+    void add(size_t count) { m_new.add(count * sizeof(TJournalRecord)); }
+    static constexpr size_t kRoomRecords = NewFile::kRoomSize / sizeof(TJournalRecord);
     // A torn trailing fragment of the old journal is kept beside it (path + ".torn"), since the new
     // journal does not hold it; then the new journal replaces the old one.
     bool commit();

@@ -1,13 +1,21 @@
 #include "NewFile.h"
 
 #include "ledger/FileUtil.h"
+#include "ledger/fast/PlainPath.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvel {
@@ -16,12 +24,72 @@ using namespace fileutil;
 
 namespace {
 
-constexpr qsizetype kBufferSize = qsizetype(1) << 20;
 // Written bytes are handed to the disk in pieces of this size while the rest is still being made, so that
 // the sync at the end waits only for the last ones.
 constexpr off_t kWritebackPiece = off_t(8) << 20;
 
+void startWriteback(int fd, off_t* writtenBack, off_t end) {
+    if (end - *writtenBack < kWritebackPiece)
+        return;
+    // Only a start: the result is the commit's fsync's to check, and a file system without it loses nothing.
+    ::sync_file_range(fd, *writtenBack, end - *writtenBack, SYNC_FILE_RANGE_WRITE);
+    *writtenBack = end;
+}
+
+// writeAll's loop, on the writing thread: its call was counted when the buffer was handed over.
+bool writeOut(int fd, const char* p, size_t size, off_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = ENOSPC;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
 } // namespace
+
+// The thread that writes a filled buffer while the caller fills the other one: copying into the page cache
+// takes about as long as making the bytes.
+struct NewFile::Behind {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kRoomSize); // free unless busy
+    size_t size = 0;
+    off_t at = 0;
+    bool busy = false; // buffer holds `size` bytes for the file from `at` on, being written
+    bool stop = false;
+    int error = 0; // the errno of the first write that failed
+    std::thread thread;
+
+    void run(int fd) {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [this] { return busy || stop; });
+            if (!busy)
+                return;
+            held.unlock();
+            const int failure = writeOut(fd, buffer.get(), size, at) ? 0 : errno;
+            held.lock();
+            if (error == 0)
+                error = failure;
+            busy = false;
+            changed.notify_all();
+        }
+    }
+
+    // Waits until the buffer is free; the errno of a failed write, or 0.
+    int idle(std::unique_lock<std::mutex>& held) {
+        changed.wait(held, [this] { return !busy; });
+        return error;
+    }
+};
 
 NewFile::NewFile(const QString& target)
     : m_dirFd(AT_FDCWD), m_targetName(target), m_tempName(target + QStringLiteral(".new")), m_target(target),
@@ -40,7 +108,20 @@ NewFile::~NewFile() {
     discard();
 }
 
+void NewFile::stopWriting() {
+    if (!m_behind)
+        return;
+    {
+        const std::lock_guard<std::mutex> held(m_behind->lock);
+        m_behind->stop = true;
+    }
+    m_behind->changed.notify_all();
+    m_behind->thread.join();
+    m_behind.reset();
+}
+
 void NewFile::discard() {
+    stopWriting();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -74,47 +155,95 @@ bool NewFile::create() {
     m_created = true;
     if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
         return fail(QStringLiteral("Не удается создать"), m_temp);
-    m_buffer.reserve(kBufferSize);
+    m_fill = std::make_unique_for_overwrite<char[]>(kRoomSize);
+    m_used = 0;
     return true;
 }
 
 bool NewFile::write(const void* data, size_t size) {
     if (m_fd < 0)
         return false;
-    if (m_buffer.isEmpty() && qsizetype(size) >= kBufferSize) {
-        // A piece as large as the buffer goes out as it is, not copied into it first.
-        if (!writeAll(m_fd, data, size, m_offset))
-            return fail(QStringLiteral("Не удается записать"), m_temp);
-        m_offset += off_t(size);
-        startWriteback();
-        return true;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (m_used == kRoomSize && !handOver(false))
+            return false;
+        const size_t n = std::min(size, kRoomSize - m_used);
+        std::memcpy(m_fill.get() + m_used, p, n);
+        m_used += n;
+        p += n;
+        size -= n;
     }
-    m_buffer.append(static_cast<const char*>(data), qsizetype(size));
-    return m_buffer.size() < kBufferSize || flush();
-}
-
-bool NewFile::flush() {
-    if (m_buffer.isEmpty())
-        return true;
-    if (!writeAll(m_fd, m_buffer.constData(), size_t(m_buffer.size()), m_offset))
-        return fail(QStringLiteral("Не удается записать"), m_temp);
-    m_offset += off_t(m_buffer.size());
-    startWriteback();
-    m_buffer.resize(0); // keeps its capacity; clear() would free it and the next write grow it anew
     return true;
 }
 
-void NewFile::startWriteback() {
-    if (m_offset - m_writtenBack < kWritebackPiece)
-        return;
-    // Only a start: the result is the commit's fsync's to check, and a file system without it loses nothing.
-    ::sync_file_range(m_fd, m_writtenBack, m_offset - m_writtenBack, SYNC_FILE_RANGE_WRITE);
-    m_writtenBack = m_offset;
+void* NewFile::room(size_t size, size_t align) {
+    if (m_fd < 0 || size > kRoomSize)
+        return nullptr;
+    if ((m_used + size > kRoomSize || m_used % align != 0) && !handOver(false))
+        return nullptr;
+    return m_fill.get() + m_used;
+}
+
+bool NewFile::writeHere() {
+    if (!writeAll(m_fd, m_fill.get(), m_used, m_offset))
+        return fail(QStringLiteral("Не удается записать"), m_temp);
+    m_offset += off_t(m_used);
+    m_used = 0;
+    startWriteback(m_fd, &m_writtenBack, m_offset);
+    return true;
+}
+
+bool NewFile::handOver(bool last) {
+    if (m_used == 0)
+        return true;
+    if (!m_behind) {
+        // The plain path writes on the caller's thread, and so does a file that fits in one buffer.
+        if (kPlainPath || last)
+            return writeHere();
+        try {
+            auto behind = std::make_unique<Behind>();
+            behind->thread = std::thread(&Behind::run, behind.get(), m_fd);
+            m_behind = std::move(behind);
+        } catch (const std::system_error&) {
+            return writeHere();
+        } catch (const std::bad_alloc&) {
+            return writeHere();
+        }
+    }
+    if (!countWrite())
+        return fail(QStringLiteral("Не удается записать"), m_temp);
+    std::unique_lock<std::mutex> held(m_behind->lock);
+    if (const int error = m_behind->idle(held)) {
+        held.unlock();
+        errno = error;
+        return fail(QStringLiteral("Не удается записать"), m_temp);
+    }
+    std::swap(m_fill, m_behind->buffer);
+    m_behind->size = m_used;
+    m_behind->at = m_offset;
+    m_behind->busy = true;
+    held.unlock();
+    m_behind->changed.notify_all();
+    // What was written before is handed to the disk here, while the writing thread copies the buffer.
+    startWriteback(m_fd, &m_writtenBack, m_offset);
+    m_offset += off_t(m_used);
+    m_used = 0;
+    return true;
 }
 
 bool NewFile::commit() {
-    if (m_fd < 0 || !flush())
+    if (m_fd < 0 || !handOver(true))
         return false;
+    if (m_behind) {
+        std::unique_lock<std::mutex> held(m_behind->lock);
+        const int error = m_behind->idle(held);
+        held.unlock();
+        stopWriting();
+        if (error != 0) {
+            errno = error;
+            return fail(QStringLiteral("Не удается записать"), m_temp);
+        }
+    }
     if (!syncFile(m_fd))
         return fail(QStringLiteral("Не удается записать на диск"), m_temp);
     Fd fd(m_fd);

@@ -2,9 +2,10 @@
 
 #include "ledger/FileUtil.h"
 
-#include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <sys/types.h>
 
 namespace tarvel {
@@ -24,8 +25,16 @@ public:
     // Creates the temporary file (a stale one of an interrupted run is replaced), with the permissions of
     // the target when there is one. A target that is a link, not a regular file, or read-only is refused.
     bool create();
-    // Buffered; the bytes reach the file by the next flush or commit.
+    // Buffered; the bytes reach the file by commit, full buffers written on a thread of their own
+    // meanwhile. A failure to write shows at the call after it, or at commit.
     bool write(const void* data, size_t size);
+    // Room for `size` bytes (at most kRoomSize) after those written so far, at an offset in the buffer
+    // that is a multiple of `align`, for the caller to fill and then add(); the same as write() of them.
+    // Null when the file has failed.
+    void* room(size_t size, size_t align = 1);
+    // The first `size` bytes of the last room are the file's next ones.
+    void add(size_t size) { m_used += size; }
+    static constexpr size_t kRoomSize = size_t(1) << 20;
     // Writes the buffer out, syncs and closes the file, renames it over the target and syncs the
     // directory.
     bool commit();
@@ -43,8 +52,12 @@ public:
     const QString& error() const { return m_error; }
 
 private:
-    bool flush();
-    void startWriteback();
+    struct Behind;
+    // The filled buffer to the writing thread (started at the first; the last piece of a file that never
+    // started it is written here), or written at once where there is none.
+    bool handOver(bool last);
+    bool writeHere();
+    void stopWriting();
     bool syncDirectory();
     bool fail(const QString& what, const QString& path);
     void discard();
@@ -55,9 +68,11 @@ private:
     QString m_target; // as the user names them
     QString m_temp;
     QString m_error;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_fill; // being filled: m_used bytes, for the file from m_offset on
+    size_t m_used = 0;
     off_t m_offset = 0;
-    off_t m_writtenBack = 0; // the bytes before this are on their way to the disk
+    off_t m_writtenBack = 0; // written here: the bytes before this are on their way to the disk
+    std::unique_ptr<Behind> m_behind;
     int m_fd = -1;
     bool m_created = false;
     bool m_committed = false;

@@ -20,16 +20,16 @@ namespace {
 
 // The live records written in their sorted order straight from the old journal. The sorted order walks
 // the file mostly forward, a document entered late fetched from somewhat further on: so the file is read
-// through a window that starts at the first place still wanted; a record outside it is read alone. The
-// window is twice as long as the reach ahead of the first place still wanted that all but one in a
-// thousand records need (a journal whose documents come up to 20 days late reaches 20 days' postings
-// ahead), at least 65,536 records and at most an eighth of the file. `places` and `dates` are the
-// records' places and dates in the sorted order; a record read that is not the live one of that date
-// means the file changed, and the purge fails.
+// through a window that starts at the first place still wanted; a record outside its first three
+// quarters is read alone. Those quarters reach as far ahead of the first place still wanted as all but
+// one in a thousand records need (a journal whose documents come up to 20 days late reaches 20 days'
+// postings ahead); the window holds at least 65,536 records and at most an eighth of the file.
+// `places` and `dates` are the records' places and dates in the sorted order; a record read that is not
+// the live one of that date means the file changed, and the purge fails.
 bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places, const HugeVector<double>& dates,
                   QString* changed) {
-    constexpr size_t kLeastWindow = size_t(1) << 16;                        // 10 MB
-    constexpr size_t kOut = (size_t(1) << 20) / sizeof(TJournalRecord) + 1; // 1 MiB
+    constexpr size_t kLeastWindow = size_t(1) << 16; // 10 MB
+    constexpr qint64 kStep = 2048;                   // 300 KB
     const size_t n = places.size();
     // The first place still wanted from each 16th position of the order on, one past the end none; from
     // any other position it is found from the next of these. A sixteenth of the memory of one per record.
@@ -57,7 +57,7 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
     if (!reach.empty()) {
         const auto most = reach.begin() + qsizetype(reach.size() - 1 - reach.size() / 1000);
         std::nth_element(reach.begin(), most, reach.end());
-        windowRecords = std::clamp<size_t>(2 * size_t(*most) + 2, kLeastWindow,
+        windowRecords = std::clamp<size_t>(size_t(*most) / 3 * 4 + 4, kLeastWindow,
                                            std::max<size_t>(kLeastWindow, size_t(records) / 8));
     }
     reach = std::vector<std::uint32_t>();
@@ -76,12 +76,20 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
         }
         return true;
     };
-    HugeVector<TJournalRecord> out;
-    out.resize(std::min(kOut, n));
     qint64 from = 0, end = 0; // the ring holds the records from .. end - 1
     qint64 base = 0;          // the place whose record stands first in the ring: from less from mod size
-    size_t filled = 0;
+    // The records go straight into the new journal's buffer, a buffer's worth at a time.
+    TJournalRecord* out = nullptr;
+    size_t filled = JournalRewrite::kRoomRecords;
     for (size_t k = 0; k < n; ++k) {
+        if (filled == JournalRewrite::kRoomRecords) {
+            if (out)
+                rewrite.add(filled);
+            out = rewrite.room(JournalRewrite::kRoomRecords);
+            if (!out)
+                return false;
+            filled = 0;
+        }
         const qint64 place = places[k];
         TJournalRecord& r = out[filled];
         if (place < from || place >= end) {
@@ -95,7 +103,9 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
                 base = from - from % size;
             }
             if (place >= from && place < from + size - size / 4) {
-                const qint64 last = std::min(from + size, records);
+                // In short steps, so that the new journal's writing, which goes on meanwhile, never waits
+                // long for the next buffer.
+                const qint64 last = std::min({from + size, records, std::max(place + 1, end + kStep)});
                 if (!readInto(end, last))
                     return false;
                 end = last;
@@ -113,12 +123,10 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
             *changed = QStringLiteral("файл изменился во время чтения");
             return false;
         }
-        if (++filled == out.size() || k + 1 == n) {
-            if (!rewrite.write(out.data(), filled))
-                return false;
-            filled = 0;
-        }
+        ++filled;
     }
+    if (out)
+        rewrite.add(filled);
     return true;
 }
 
@@ -153,9 +161,6 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     }
     QString changed;
     try {
-        // The ordering's workspace, freed as it ends, holds the places and then the reading window: memory
-        // the kernel hands out afresh costs more than the purge does in it.
-        const HugePageReuse reuse;
         HugeVector<double> dates;
         std::vector<std::uint32_t> deletedAt;
         dates.reserve(size_t(records));
