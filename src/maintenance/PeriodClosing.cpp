@@ -8,6 +8,7 @@
 #include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/Work.h"
+#include "ledger/fast/PlainPath.h"
 #include "ledger/fast/Real48Sum.h"
 
 #include <QDir>
@@ -15,9 +16,14 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstddef>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +102,113 @@ private:
     std::vector<int> m_row, m_column; // by account and by code: its place in m_accounts and m_codes, or -1
     std::vector<quint16> m_accounts, m_codes;
     std::vector<Real48Sum> m_sums; // account-major
+};
+
+// The records of the period posted block by block, in file order, on a thread of their own while the
+// closing reads the next blocks and writes them out; on the plain path, or without a thread, at once.
+class Posting {
+public:
+    Posting(Balances& balances, TDateTime end, size_t blockRecords)
+        : m_balances(balances), m_end(end), m_blockRecords(blockRecords) {
+        if (!kPlainPath) {
+            try {
+                m_blocks.resize(kBlocks * blockRecords);
+                m_thread = std::thread(&Posting::run, this);
+                m_threaded = true;
+            } catch (const std::system_error&) {
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        if (!m_threaded)
+            m_blocks.resize(blockRecords);
+    }
+    ~Posting() {
+        if (!m_threaded)
+            return;
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Posting(const Posting&) = delete;
+    Posting& operator=(const Posting&) = delete;
+
+    // Room for the next block, once the thread has posted what it held there.
+    TJournalRecord* next() {
+        if (!m_threaded)
+            return m_blocks.data();
+        std::unique_lock<std::mutex> held(m_lock);
+        m_changed.wait(held, [this] { return m_handed - m_posted < kBlocks; });
+        return m_blocks.data() + (m_handed % kBlocks) * m_blockRecords;
+    }
+    // The first `count` records of the block next() gave are to be posted; the caller leaves them be.
+    void post(size_t count) {
+        if (!m_threaded) {
+            postBlock(m_blocks.data(), count);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_counts[m_handed % kBlocks] = count;
+            ++m_handed;
+        }
+        m_changed.notify_all();
+    }
+    // Once every block is posted: the text of the error that stopped the posting, or empty.
+    QString finish() {
+        if (m_threaded) {
+            std::unique_lock<std::mutex> held(m_lock);
+            m_changed.wait(held, [this] { return m_posted == m_handed; });
+        }
+        return m_error;
+    }
+
+private:
+    static constexpr size_t kBlocks = 4;
+
+    void postBlock(const TJournalRecord* block, size_t count) {
+        if (!m_error.isEmpty())
+            return;
+        try {
+            for (size_t i = 0; i < count; ++i)
+                if (!(block[i].Data > m_end) && !block[i].deleted())
+                    m_balances.post(block[i]);
+        } catch (const Error& e) {
+            // An amount beyond the range of the format: the closing stops, nothing replaced.
+            m_error = e.text();
+        }
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> held(m_lock);
+        for (;;) {
+            m_changed.wait(held, [this] { return m_posted < m_handed || m_stop; });
+            if (m_stop)
+                return;
+            const size_t slot = m_posted % kBlocks;
+            const size_t count = m_counts[slot];
+            held.unlock();
+            postBlock(m_blocks.data() + slot * m_blockRecords, count);
+            held.lock();
+            ++m_posted;
+            m_changed.notify_all();
+        }
+    }
+
+    Balances& m_balances;
+    const TDateTime m_end;
+    const size_t m_blockRecords;
+    std::vector<TJournalRecord> m_blocks;
+    std::array<size_t, kBlocks> m_counts{};
+    QString m_error; // the thread's until finish() returns
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    size_t m_handed = 0, m_posted = 0; // blocks
+    bool m_stop = false;
+    bool m_threaded = false;
+    std::thread m_thread;
 };
 
 // What every carry-forward record of one closing shares: its date, document, comment and operator.
@@ -207,15 +320,16 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     // The first live record after the period, from which on the second reading starts; none: no second.
     qint64 firstLater = -1;
     QString interrupted;
-    try {
+    {
         // Read in blocks and marked in place: the records of the period go to the closed file in runs,
-        // straight from the block read.
-        constexpr size_t kBlock = 8192; // 1.2 MB, so that a whole block is written without a copy
+        // straight from the block read, and are posted while the next block is read.
+        constexpr size_t kBlock = 4096; // 600 KB
         const qint64 records = rewrite.oldRecords();
-        std::vector<TJournalRecord> block(size_t(std::min<qint64>(records, qint64(kBlock))));
-        for (qint64 first = 0; first < records; first += qint64(block.size())) {
-            const size_t n = size_t(std::min<qint64>(qint64(block.size()), records - first));
-            if (!rewrite.readOldAt(first, n, block.data()))
+        Posting posting(balances, end, size_t(std::min<qint64>(records, qint64(kBlock))));
+        for (qint64 first = 0; first < records; first += qint64(kBlock)) {
+            const size_t n = size_t(std::min<qint64>(qint64(kBlock), records - first));
+            TJournalRecord* const block = posting.next();
+            if (!rewrite.readOldAt(first, n, block))
                 return failed(rewrite.error());
             size_t run = 0; // the run of the period's records that ends at i
             const auto writeRun = [&](size_t upTo) {
@@ -235,17 +349,15 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
                     run = 0;
                     continue;
                 }
-                if (!r.deleted())
-                    balances.post(r);
                 markClosed(r);
                 ++run;
             }
             if (!writeRun(n))
                 return failed(closed.error());
+            posting.post(n);
         }
-    } catch (const Error& e) {
-        // An amount beyond the range of the format; nothing has been replaced.
-        return failed(e.text());
+        if (const QString overflow = posting.finish(); !overflow.isEmpty())
+            return failed(overflow);
     }
     // The closed file of an interrupted closing of this journal is written anew in its place, not beside
     // it, so that each closed record stands once in Closed/.

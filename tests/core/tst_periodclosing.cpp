@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 using namespace tarvel;
@@ -269,6 +270,92 @@ private slots:
         QCOMPARE(f->entries(QStringLiteral("Closed")), QStringList());
         QCOMPARE(f->entries(), QStringList({QStringLiteral("Closed"), QStringLiteral("Journal.zelt"),
                                             QStringLiteral("Journal.zelt.lck")}));
+    }
+
+    // A journal of many blocks, read, written and posted block by block: the balances are the sums in
+    // file order with Real48's own + and -, the closed file and the later records as they were; an
+    // amount beyond the format's range in the last block stops the closing with nothing replaced.
+    void manyBlocks_data() {
+        QTest::addColumn<bool>("overflow");
+        QTest::newRow("balances of every block") << false;
+        QTest::newRow("overflow in the last block") << true;
+    }
+    void manyBlocks() {
+        QFETCH(bool, overflow);
+        const QList<int> accounts{50, 51, 60, 62, 90};
+        for (int a : accounts)
+            f->session.PlanCountList << QStringLiteral("%1 = Счет %1").arg(a);
+        f->session.AnalitPlanList = {QStringLiteral("2 = Петров"), QStringLiteral("1 = Иванов")};
+        QList<TJournalRecord> records;
+        std::map<std::pair<int, int>, Real48> balances;
+        QList<TJournalRecord> closedRecords, laterRecords;
+        const TDateTime first = dt(QStringLiteral("01.01.2026"));
+        for (int i = 0; i < 30000; ++i) {
+            TJournalRecord r = record({.date = QStringLiteral("01.01.2026"),
+                                       .debet = accounts.at(i % 5),
+                                       .credit = accounts.at((i / 5 + i + 1) % 5),
+                                       .sum = (1 + (i * 7919) % 100000) / 100.0,
+                                       .analitDebet = i % 3,
+                                       .analitCredit = (i / 3) % 4,
+                                       .id = QStringLiteral("{M%1}").arg(i),
+                                       .deleted = i % 17 == 0});
+            // Mostly within the period, every ninth after it, in file order.
+            r.Data = first + (i % 9 == 8 ? 200 : (i * 180) / 30000) + (i % 24) / 24.0;
+            if (overflow && i >= 29998) {
+                r.Debet = 50;
+                r.AnalitDebet = 0;
+                r.setSum(Real48::fromDouble(1.5e38));
+            }
+            records << r;
+            if (r.Data > f->session.WorkEnd) {
+                if (!r.deleted())
+                    laterRecords << r;
+                continue;
+            }
+            closedRecords << r;
+            if (r.deleted() || overflow)
+                continue;
+            balances[{r.Debet, r.AnalitDebet}] = balances[{r.Debet, r.AnalitDebet}] + r.sum();
+            balances[{r.Credit, r.AnalitCredit}] = balances[{r.Credit, r.AnalitCredit}] - r.sum();
+        }
+        f->writeJournal(records);
+        const QByteArray before = testutil::readFile(f->journal());
+
+        const ClosingOutcome outcome = close();
+        if (overflow) {
+            QCOMPARE(outcome.status, ClosingOutcome::Failed);
+            QVERIFY(!outcome.error.isEmpty());
+            QCOMPARE(testutil::readFile(f->journal()), before);
+            QCOMPARE(f->entries(QStringLiteral("Closed")), QStringList());
+            return;
+        }
+        QCOMPARE(outcome.status, ClosingOutcome::Closed);
+        QList<Expected> expected;
+        for (int a : accounts) {
+            for (int code : {0, 2, 1}) {
+                const Real48 b = balances[{a, code}];
+                if (b.isZero())
+                    continue;
+                if (b.toDouble() > 0)
+                    expected.append({a, code, 0, 0, b.toDouble()});
+                else
+                    expected.append({0, 0, a, code, (-b).toDouble()});
+            }
+        }
+        QVERIFY(expected.size() > 10);
+        const QList<TJournalRecord> journal = testutil::readJournal(f->journal());
+        QCOMPARE(journal.size(), expected.size() + laterRecords.size());
+        verifyCarryForward(journal, expected, QStringLiteral("АКТ-1"));
+        for (qsizetype i = 0; i < laterRecords.size(); ++i)
+            QCOMPARE(testutil::recordBytes(journal.at(expected.size() + i)), testutil::recordBytes(laterRecords.at(i)));
+        const QList<TJournalRecord> closed = testutil::readJournal(outcome.closedPath);
+        QCOMPARE(closed.size(), closedRecords.size());
+        for (qsizetype i = 0; i < closed.size(); ++i) {
+            TJournalRecord back = closed.at(i);
+            QCOMPARE(userText(back), QStringLiteral("Иванов§"));
+            back.User = closedRecords.at(i).User;
+            QCOMPARE(testutil::recordBytes(back), testutil::recordBytes(closedRecords.at(i)));
+        }
     }
 
     // A torn end of the old journal is not part of the new one; its bytes are kept beside it.
