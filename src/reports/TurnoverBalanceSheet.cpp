@@ -6,30 +6,15 @@
 #include "ledger/JournalList.h"
 #include "ledger/ReferenceLists.h"
 #include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/PartedRead.h"
 #include "ledger/fast/Real48Sum.h"
 
+#include <exception>
 #include <vector>
 
 namespace tarvel {
 
 namespace {
-
-// The figures of one account number. Chart lines with the same number share one, since each of their
-// rows collects the same postings in the same order.
-struct AccountSums {
-    Real48Sum openingDebitSum, openingCreditSum, debitTurnoverSum, creditTurnoverSum;
-    // What last changed a side: the closing amount is the opening one after an earlier posting and
-    // turnover + opening after a posting of the period.
-    enum Last : quint8 { None, Opening, Period };
-    Last lastDebit = None, lastCredit = None;
-
-    Real48 openingDebit() const { return openingDebitSum.value(); }
-    Real48 openingCredit() const { return openingCreditSum.value(); }
-    Real48 debitTurnover() const { return debitTurnoverSum.value(); }
-    Real48 creditTurnover() const { return creditTurnoverSum.value(); }
-    Real48 closingDebit() const { return lastDebit == Period ? debitTurnover() + openingDebit() : openingDebit(); }
-    Real48 closingCredit() const { return lastCredit == Period ? creditTurnover() + openingCredit() : openingCredit(); }
-};
 
 int chartLineAccount(const QString& line) {
     return report::toInt32(LineCode(line));
@@ -53,23 +38,23 @@ void writeSheetBalance(QStringList& row, int debitColumn, Real48 balance, Real48
     }
 }
 
-// The postings in their order, each with its date.
-template <class Visit> void forEachPosting(const TJournalList& list, Visit&& visit) {
-    forEachRecord(list, [&](const TJournalRecord& r) { visit(r.Data, r); });
-}
-
-template <class Visit> void forEachPosting(const TJournalFigures& figures, Visit&& visit) {
-    figures.forEach([&](double date, const TPostingFigures& f, int) { visit(date, f); });
-}
-
 // The chart's rows and the sums their accounts collect. Chart lines with the same number share one
-// slot; a number no record can carry gets a slot whose sums stay zero.
+// slot, since each of their rows collects the same postings in the same order; a number no record can
+// carry gets a slot whose sums stay zero.
+// A slot's four sums (debit and credit, before the period and in it) are four chains of additions that
+// never meet, so each kind has an array of its own, far enough from the next that threads summing
+// different kinds never write into one cache line.
 struct SheetSums {
     static constexpr int kAccounts = 65536; // a record's account fields are 16-bit
-    std::vector<int> accounts;              // each chart line's number
-    std::vector<int> rowSlot;               // each chart line's slot
-    std::vector<int> slotOf;                // account number -> slot, or -1
-    std::vector<AccountSums> sums;
+    enum Kind { OpeningDebit, OpeningCredit, DebitTurnover, CreditTurnover, kKinds };
+    std::vector<int> accounts; // each chart line's number
+    std::vector<int> rowSlot;  // each chart line's slot
+    std::vector<int> slotOf;   // account number -> slot, or -1
+    size_t stride = 0;         // from one kind's array to the next
+    std::vector<Real48Sum> sums;
+    // Of the debit side of a slot and, a stride on, of its credit side: whether what last changed it was
+    // a posting of the period (the closing balance is then turnover + opening, else the opening one).
+    std::vector<quint8> lastInPeriod;
 
     explicit SheetSums(const QStringList& planCount) : slotOf(kAccounts, -1) {
         accounts.reserve(size_t(planCount.size()));
@@ -90,42 +75,122 @@ struct SheetSums {
                 rowSlot[i] = slotOf[size_t(a)];
             }
         }
-        sums.resize(size_t(slotCount));
+        stride = size_t(slotCount) + 64; // 64 elements apart: a cache line at least
+        sums.resize(kKinds * stride);
+        lastInPeriod.resize(2 * stride);
     }
 
-    // Every live posting of the reporting period or before it, in the order given.
-    template <class Postings> void add(const Postings& postings, TDateTime reportStart, TDateTime reportEnd) {
+    Real48Sum* kind(Kind k) { return sums.data() + size_t(k) * stride; }
+    Real48 sum(Kind k, int slot) const { return sums[size_t(k) * stride + size_t(slot)].value(); }
+    Real48 closing(Kind opening, Kind turnover, int side, int slot) const {
+        return lastInPeriod[size_t(side) * stride + size_t(slot)] ? sum(turnover, slot) + sum(opening, slot)
+                                                                  : sum(opening, slot);
+    }
+
+    // Every live posting of the reporting period or before it, in the list's order.
+    void add(const TJournalList& list, TDateTime reportStart, TDateTime reportEnd) {
         const int* slot = slotOf.data();
-        AccountSums* s = sums.data();
-        forEachPosting(postings, [&](double date, const auto& r) {
+        forEachRecord(list, [&](const TJournalRecord& r) {
             if (r.IfDel != 0)
                 return;
-            const bool opening = date < reportStart;
-            if (!opening && !(date <= reportEnd))
+            const bool opening = r.Data < reportStart;
+            if (!opening && !(r.Data <= reportEnd))
                 return;
             const int d = slot[r.Debet];
             const int c = slot[r.Credit];
             if (d < 0 && c < 0)
                 return;
-            const Real48Sum::Term sum(r.sum());
-            if (opening) {
-                if (d >= 0) {
-                    s[d].openingDebitSum.add(sum);
-                    s[d].lastDebit = AccountSums::Opening;
-                }
-                if (c >= 0) {
-                    s[c].openingCreditSum.add(sum);
-                    s[c].lastCredit = AccountSums::Opening;
-                }
-            } else {
-                if (d >= 0) {
-                    s[d].debitTurnoverSum.add(sum);
-                    s[d].lastDebit = AccountSums::Period;
-                }
-                if (c >= 0) {
-                    s[c].creditTurnoverSum.add(sum);
-                    s[c].lastCredit = AccountSums::Period;
-                }
+            const Real48Sum::Term amount(r.sum());
+            if (d >= 0) {
+                kind(opening ? OpeningDebit : DebitTurnover)[d].add(amount);
+                lastInPeriod[size_t(d)] = !opening;
+            }
+            if (c >= 0) {
+                kind(opening ? OpeningCredit : CreditTurnover)[c].add(amount);
+                lastInPeriod[stride + size_t(c)] = !opening;
+            }
+        });
+    }
+
+    // The same from the figures, which stand in date order as the load sorted them: the postings before
+    // the period first, then the period's, then the later ones. Each kind of sum is one chain over one of
+    // the first two stretches, so the four are summed at once on threads of their own (two kinds of one
+    // stretch on one thread walk it once), each in the postings' order.
+    void add(const TJournalFigures& journal, TDateTime reportStart, TDateTime reportEnd) {
+        const size_t opened = partitionPoint(journal, 0, [&](double date) { return date < reportStart; });
+        const size_t end = partitionPoint(journal, opened, [&](double date) { return date <= reportEnd; });
+        // A thread of two takes one side whole.
+        static constexpr Kind kTaken[kKinds] = {OpeningDebit, DebitTurnover, OpeningCredit, CreditTurnover};
+        std::exception_ptr failed[kKinds];
+        forEachStretch(size_t(kKinds), loadParts(qint64(end)), [&](size_t first, size_t last) {
+            bool taken[kKinds] = {};
+            for (size_t i = first; i < last; ++i)
+                taken[kTaken[i]] = true;
+            try {
+                sumStretch<false>(journal, 0, opened, taken[OpeningDebit], taken[OpeningCredit]);
+                sumStretch<true>(journal, opened, end, taken[DebitTurnover], taken[CreditTurnover]);
+            } catch (...) {
+                failed[first] = std::current_exception(); // the same OverflowError whichever chain ran over
+            }
+        });
+        for (const std::exception_ptr& e : failed)
+            if (e)
+                std::rethrow_exception(e);
+    }
+
+private:
+    template <class Before>
+    static size_t partitionPoint(const TJournalFigures& journal, size_t first, const Before& before) {
+        size_t end = size_t(journal.count());
+        while (first < end) {
+            const size_t middle = first + (end - first) / 2;
+            if (before(journal.date(int(middle))))
+                first = middle + 1;
+            else
+                end = middle;
+        }
+        return first;
+    }
+
+    template <bool Period>
+    void sumStretch(const TJournalFigures& journal, size_t first, size_t end, bool debit, bool credit) {
+        Real48Sum* debits = kind(Period ? DebitTurnover : OpeningDebit);
+        Real48Sum* credits = kind(Period ? CreditTurnover : OpeningCredit);
+        quint8* debitLast = lastInPeriod.data();
+        quint8* creditLast = lastInPeriod.data() + stride;
+        const auto sides = [&]<bool Debit, bool Credit>() {
+            sumSides<Period, Debit, Credit>(journal, first, end, slotOf.data(), debits, credits, debitLast, creditLast);
+        };
+        if (debit && credit)
+            sides.template operator()<true, true>();
+        else if (debit)
+            sides.template operator()<true, false>();
+        else if (credit)
+            sides.template operator()<false, true>();
+    }
+
+    // The postings [first, end) into the sums of the sides asked for. Before the period nothing needs
+    // marking: the period's postings come after every earlier one.
+    template <bool Period, bool Debit, bool Credit>
+    static void sumSides(const TJournalFigures& journal, size_t first, size_t end, const int* slot, Real48Sum* debits,
+                         Real48Sum* credits, quint8* debitLast, quint8* creditLast) {
+        journal.forEach(first, end, [=](double, const TPostingFigures& r, int) {
+            if (r.IfDel != 0)
+                return;
+            const int d = Debit ? slot[r.Debet] : -1;
+            const int c = Credit ? slot[r.Credit] : -1;
+            if (d < 0 && c < 0)
+                return;
+            const Real48Sum::Term amount(r.sum());
+            if (Debit && d >= 0) {
+                debits[d].add(amount);
+                if (Period)
+                    debitLast[d] = 1;
+            }
+            if (Credit && c >= 0) {
+                credits[c].add(amount);
+                if (Period)
+                    creditLast[c] = 1;
             }
         });
     }
@@ -133,7 +198,6 @@ struct SheetSums {
 
 ReportResult sheetOf(const SheetSums& sheet) {
     const std::vector<int>& accounts = sheet.accounts;
-    const std::vector<AccountSums>& sums = sheet.sums;
     const std::vector<int>& rowSlot = sheet.rowSlot;
     ReportResult result;
     result.title = QStringLiteral("Тарвел+ оборотно - сальдовая ведомость");
@@ -154,15 +218,21 @@ ReportResult sheetOf(const SheetSums& sheet) {
     Real48 openingDebitTotal, openingCreditTotal, debitTurnoverTotal, creditTurnoverTotal, closingDebitTotal,
         closingCreditTotal;
     for (size_t i = 0; i < accounts.size(); ++i) {
-        const AccountSums& a = sums[size_t(rowSlot[i])];
+        const int slot = rowSlot[i];
+        const Real48 debitTurnover = sheet.sum(SheetSums::DebitTurnover, slot);
+        const Real48 creditTurnover = sheet.sum(SheetSums::CreditTurnover, slot);
         QStringList& row = table.appendRow();
         row[0] = QString::number(accounts[i]);
-        writeSheetBalance(row, 1, a.openingDebit() - a.openingCredit(), openingDebitTotal, openingCreditTotal);
-        row[3] = report::money(a.debitTurnover());
-        debitTurnoverTotal = debitTurnoverTotal + a.debitTurnover();
-        row[4] = report::money(a.creditTurnover());
-        creditTurnoverTotal = creditTurnoverTotal + a.creditTurnover();
-        writeSheetBalance(row, 5, a.closingDebit() - a.closingCredit(), closingDebitTotal, closingCreditTotal);
+        writeSheetBalance(row, 1, sheet.sum(SheetSums::OpeningDebit, slot) - sheet.sum(SheetSums::OpeningCredit, slot),
+                          openingDebitTotal, openingCreditTotal);
+        row[3] = report::money(debitTurnover);
+        debitTurnoverTotal = debitTurnoverTotal + debitTurnover;
+        row[4] = report::money(creditTurnover);
+        creditTurnoverTotal = creditTurnoverTotal + creditTurnover;
+        writeSheetBalance(row, 5,
+                          sheet.closing(SheetSums::OpeningDebit, SheetSums::DebitTurnover, 0, slot) -
+                              sheet.closing(SheetSums::OpeningCredit, SheetSums::CreditTurnover, 1, slot),
+                          closingDebitTotal, closingCreditTotal);
     }
     QStringList& total = table.appendRow();
     total[0] = QStringLiteral("Всего");

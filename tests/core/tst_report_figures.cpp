@@ -160,6 +160,16 @@ void TestReportFigures::sameAsFromRecords_data() {
                                                     flags, rows);
         };
     };
+    // The sheet from `later` days after the reporting period's start (the postings before it opening the
+    // accounts) to `earlier` days before the working period's end (the later ones left out).
+    const auto sheet = [](int later, int earlier) -> Build {
+        return [=](const TJournalList* list, const TJournalFigures* f, const JournalRecordsAt*, TDateTime from,
+                   ListingRows*) {
+            const TDateTime to = workEnd() - earlier;
+            return list ? BuildTurnoverBalanceSheet(*list, from + later, to, kChart)
+                        : BuildTurnoverBalanceSheet(*f, from + later, to, kChart);
+        };
+    };
     const SideFlags both{true, true}, debit{true, false}, credit{false, true};
     QTest::newRow("statement") << statement(50, both) << 20000 << 0 << false;
     QTest::newRow("statement, credit, in three parts") << statement(60, credit) << 20000 << 3 << false;
@@ -172,6 +182,12 @@ void TestReportFigures::sameAsFromRecords_data() {
     QTest::newRow("corr 2, debit") << corr(2, QStringLiteral("51"), QStringLiteral("2"), debit) << 20000 << 3 << true;
     QTest::newRow("corr 3") << corr(3, QStringLiteral("8"), QStringLiteral("62"), both) << 20000 << 0 << false;
     QTest::newRow("corr 4, credit") << corr(4, QStringLiteral("1"), QStringLiteral("2"), credit) << 20000 << 0 << true;
+    QTest::newRow("sheet") << sheet(0, 0) << 20000 << 0 << false;
+    QTest::newRow("sheet of mid-March, in two parts") << sheet(15, 5) << 20000 << 2 << false;
+    QTest::newRow("sheet, openings in the period, in three parts") << sheet(0, 0) << 20000 << 3 << true;
+    QTest::newRow("sheet of the last week, in four parts") << sheet(24, 0) << 20000 << 4 << false;
+    QTest::newRow("sheet of the first days, in four parts") << sheet(2, 20) << 20000 << 4 << false;
+    QTest::newRow("sheet of an empty journal, in four parts") << sheet(0, 0) << 0 << 4 << false;
     QTest::newRow("statement of an empty journal") << statement(50, both) << 0 << 0 << false;
 }
 

@@ -1,16 +1,20 @@
 #include "tst_report_common.h"
 
 #include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/PartedRead.h"
 
 #include <QLocale>
+#include <QScopeGuard>
+
+#include <vector>
 
 using namespace reporttest;
 using testutil::Posting;
 
 namespace {
 
-// The sheet from the whole records; the one from their figures alone must be the same, or the test fails.
-tarvel::ReportResult sheet(const TJournalList& list, const QStringList& chart) {
+// The figures of the list's records in the list's order, as a load lays them out.
+TJournalFigures figuresOf(const TJournalList& list) {
     tarvel::HugeVector<double> dates;
     tarvel::HugeVector<TPostingFigures> figures;
     tarvel::HugeVector<std::uint32_t> order;
@@ -21,10 +25,24 @@ tarvel::ReportResult sheet(const TJournalList& list, const QStringList& chart) {
     }
     TJournalFigures journal;
     journal.assign(std::move(dates), std::move(figures), std::move(order));
-    const tarvel::ReportResult fromFigures = tarvel::BuildTurnoverBalanceSheet(journal, start(), end(), chart);
+    return journal;
+}
+
+// The sheet from the whole records; the one from their figures alone, summed on one thread and on
+// several, must be the same, or the test fails.
+tarvel::ReportResult sheet(const TJournalList& list, const QStringList& chart) {
+    const TJournalFigures journal = figuresOf(list);
+    const auto machineParts = qScopeGuard([] { tarvel::setLoadParts(0); });
+    std::vector<tarvel::ReportResult> fromFigures;
+    for (const int parts : {1, 2, 3, 4}) {
+        tarvel::setLoadParts(parts);
+        fromFigures.push_back(tarvel::BuildTurnoverBalanceSheet(journal, start(), end(), chart));
+    }
     tarvel::ReportResult r = tarvel::BuildTurnoverBalanceSheet(list, start(), end(), chart);
-    QTest::qCompare(fromFigures.table.rows, r.table.rows, "sheet from figures", "sheet from records", __FILE__,
-                    __LINE__);
+    for (size_t i = 0; i < fromFigures.size(); ++i)
+        QTest::qCompare(fromFigures[i].table.rows, r.table.rows,
+                        QByteArray("sheet from figures in " + QByteArray::number(i + 1) + " parts").constData(),
+                        "sheet from records", __FILE__, __LINE__);
     return r;
 }
 
@@ -173,6 +191,14 @@ void TestReportSheet::sumBeyondTheFormatThrows() {
         fill(list, {{.date = date, .debet = 51, .credit = 90, .sum = 1e38},
                     {.date = date, .debet = 51, .credit = 91, .sum = 1e38}});
         QVERIFY_THROWS_EXCEPTION(tarvel::OverflowError, sheet(list, {"51 = a"}));
+        // Summed on threads, the chain that runs over ends the sheet the same way.
+        const TJournalFigures journal = figuresOf(list);
+        const auto machineParts = qScopeGuard([] { tarvel::setLoadParts(0); });
+        for (const int parts : {2, 4}) {
+            tarvel::setLoadParts(parts);
+            QVERIFY_THROWS_EXCEPTION(tarvel::OverflowError,
+                                     tarvel::BuildTurnoverBalanceSheet(journal, start(), end(), {"51 = a"}));
+        }
     }
 }
 

@@ -69,15 +69,17 @@ public:
 
     // visit(date, figures, i) for every posting in order. The figures are asked into the cache some
     // postings ahead: the late documents' lie far from their neighbours'.
-    template <class Visit> void forEach(Visit&& visit) const {
+    template <class Visit> void forEach(Visit&& visit) const { forEach(0, m_order.size(), visit); }
+    // The same for the postings [first, end).
+    template <class Visit> void forEach(size_t first, size_t end, Visit&& visit) const {
         constexpr size_t kAhead = 32;
-        const size_t n = m_order.size();
+        const double* dates = m_dates.data();
         const std::uint32_t* order = m_order.data();
         const TPostingFigures* figures = m_figures.data();
-        for (size_t i = 0; i < n; ++i) {
-            if (i + kAhead < n)
+        for (size_t i = first; i < end; ++i) {
+            if (i + kAhead < end)
                 tarvel::prefetch(figures + order[i + kAhead]);
-            visit(m_dates[i], figures[order[i]], int(i));
+            visit(dates[i], figures[order[i]], int(i));
         }
     }
 

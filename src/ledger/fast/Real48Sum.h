@@ -70,13 +70,14 @@ inline Real48 Real48Sum::value() const {
     const std::uint64_t w = m_word;
     // Mostly the amount is of the sum's sign and smaller, and the sum stays below its next power of two:
     // then only the significand changes, by the amount shifted into place and rounded as in
-    // Real48::sumSameSign. A difference of the keys from 2 to 254 means one sign, both not zero (a zero
-    // sum has key 0) and the amount's exponent two or more below. The word's bits 10 to 23 are zero.
+    // Real48::sumSameSign. A difference of the keys from 2 to 63 means one sign, both not zero (a zero
+    // sum has key 0) and the amount's exponent two to 63 below; an amount further below changes nothing
+    // and is rare enough to take the long way. The word's bits 10 to 23 are zero.
     const int gap = int(w & 0xFFFF) - amount.m_key;
-    if (unsigned(gap - 2) < 253u) [[likely]] {
+    if (unsigned(gap - 2) < 62u) [[likely]] {
         // Shifted one place short, so that its last bit, the one below the word, joins the rounding; two
         // places apart at least, nothing overflows.
-        const std::uint64_t shifted = amount.m_significand >> (gap < 63 ? gap - 1 : 62);
+        const std::uint64_t shifted = amount.m_significand >> (gap - 1);
         const std::uint64_t step = ((shifted + (std::uint64_t(1) << 24) + 1) >> 1) & ~kLow24;
         std::uint64_t sum;
         if (!__builtin_add_overflow(w, step, &sum)) [[likely]] {
