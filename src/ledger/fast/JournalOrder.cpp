@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cmath>
 #include <condition_variable>
 #include <cstddef>
 #include <limits>
@@ -64,9 +63,9 @@ void sortByDate(std::vector<Dated>& items, Dated* scratch) {
 }
 
 // Any order by date of the n records whose dates and indices `date` and `at` give, equal dates in no
-// particular order, into `out`. The records are nearly in date order, a document entered late here and
-// there, so the records that break the ascent are taken aside, sorted on their own and merged back from
-// the end.
+// particular order, into `out`. The records that break the ascent are taken aside, sorted on their own
+// and merged back from the end: a stretch of the journal as it was entered is nearly in date order, a
+// document entered late here and there (what the quicksort's swaps leave in a range is often less so).
 void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* out, std::vector<Dated>& aside) {
     size_t kept = 0;
     aside.clear();
