@@ -122,7 +122,7 @@ struct SheetSums {
         // A thread of two takes one side whole.
         static constexpr Kind kTaken[kKinds] = {OpeningDebit, DebitTurnover, OpeningCredit, CreditTurnover};
         std::exception_ptr failed[kKinds];
-        forEachStretch(size_t(kKinds), loadParts(qint64(end)), [&](size_t first, size_t last) {
+        const auto sum = [&](size_t first, size_t last) {
             bool taken[kKinds] = {};
             for (size_t i = first; i < last; ++i)
                 taken[kTaken[i]] = true;
@@ -132,7 +132,18 @@ struct SheetSums {
             } catch (...) {
                 failed[first] = std::current_exception(); // the same OverflowError whichever chain ran over
             }
-        });
+        };
+        const qint64 parts = loadParts(qint64(end));
+        if (parts < 2) {
+            sum(0, kKinds);
+        } else {
+            // The caller takes no stretch of its own: the thread made first often waits for the caller's
+            // processor, and would wait until the caller's stretch was done.
+            forEachStretch(size_t(parts) + 1, parts + 1, [&](size_t part, size_t) {
+                if (part > 0)
+                    sum(kKinds * (part - 1) / size_t(parts), kKinds * part / size_t(parts));
+            });
+        }
         for (const std::exception_ptr& e : failed)
             if (e)
                 std::rethrow_exception(e);

@@ -67,12 +67,13 @@ public:
     bool hasPlaces() const { return !m_places.empty() || m_order.empty(); }
     std::uint32_t place(int i) const { return m_places[m_order[size_t(i)]]; }
 
-    // visit(date, figures, i) for every posting in order. The figures are asked into the cache some
-    // postings ahead: the late documents' lie far from their neighbours'.
+    // visit(date, figures, i) for every posting in order. The figures are asked into the cache 128
+    // postings ahead: the late documents' lie far from their neighbours', and a walk that does little
+    // with each posting (a thread summing one side) reaches a nearer one before it has come.
     template <class Visit> void forEach(Visit&& visit) const { forEach(0, m_order.size(), visit); }
     // The same for the postings [first, end).
     template <class Visit> void forEach(size_t first, size_t end, Visit&& visit) const {
-        constexpr size_t kAhead = 32;
+        constexpr size_t kAhead = 128;
         const double* dates = m_dates.data();
         const std::uint32_t* order = m_order.data();
         const TPostingFigures* figures = m_figures.data();
