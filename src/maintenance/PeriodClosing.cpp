@@ -222,8 +222,8 @@ TJournalRecord carryForwardBase(TDateTime date, const QString& documentNumber) {
     return r;
 }
 
-TJournalRecord carryForward(const Balances::Entry& e, const TJournalRecord& base) {
-    TJournalRecord r = base;
+void carryForward(const Balances::Entry& e, const TJournalRecord& base, TJournalRecord& r) {
+    r = base;
     if (e.balance.toDouble() > 0) {
         r.Debet = e.account;
         r.AnalitDebet = e.code;
@@ -235,7 +235,6 @@ TJournalRecord carryForward(const Balances::Entry& e, const TJournalRecord& base
     }
     const std::array<char, 38> id = NewRecordIDBytes();
     r.ID.setBytes(QByteArrayView(id.data(), qsizetype(id.size())));
-    return r;
 }
 
 // "§" after the operator's name, where the field has room; every other byte stays as it was.
@@ -364,10 +363,25 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     if (!interrupted.isEmpty())
         closed.setTarget(interrupted);
 
+    // The carry-forward records made straight in the new journal's buffer, a buffer's worth at a time.
     const TJournalRecord base = carryForwardBase(end, documentNumber);
-    for (const Balances::Entry& e : balances.entries())
-        if (!e.balance.isZero() && !rewrite.write(carryForward(e, base)))
-            return failed(rewrite.error());
+    TJournalRecord* out = nullptr;
+    size_t filled = JournalRewrite::kRoomRecords;
+    for (const Balances::Entry& e : balances.entries()) {
+        if (e.balance.isZero())
+            continue;
+        if (filled == JournalRewrite::kRoomRecords) {
+            if (out)
+                rewrite.add(filled);
+            out = rewrite.room(JournalRewrite::kRoomRecords);
+            if (!out)
+                return failed(rewrite.error());
+            filled = 0;
+        }
+        carryForward(e, base, out[filled++]);
+    }
+    if (out)
+        rewrite.add(filled);
     const bool copied =
         firstLater < 0 ||
         rewrite.readOld([&](const TJournalRecord& r) { return !(r.Data > end) || r.deleted() || rewrite.write(r); },
