@@ -2,12 +2,17 @@
 
 #include "NewFile.h"
 
+#include "ledger/FileUtil.h"
 #include "ledger/JournalRecord.h"
+#include "ledger/Work.h"
+#include "ledger/fast/PartedRead.h"
 
 #include <QString>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FileLock;
 class UserDialogs;
@@ -33,6 +38,10 @@ public:
     // The records of the old journal from its record `first` on (0: its start), in file order; the
     // visitor returns false to stop. False when it stopped or a read failed (error() then says why).
     bool readOld(const std::function<bool(const TJournalRecord&)>& visit, qint64 first = 0);
+    // The same in `parts` stretches of the file read at once, one thread each (the caller's the first):
+    // visit(part, first, index, record) for every record of the part that starts at record `first`, in
+    // file order, on the part's thread; visit must not throw. False when a read failed.
+    template <class Visit> bool readOldInParts(qint64 parts, const Visit& visit);
     // Whole records of the old journal.
     qint64 oldRecords() const { return m_size / qint64(sizeof(TJournalRecord)); }
     // `count` records of the old journal from its record `first` on, read into `into`.
@@ -61,5 +70,30 @@ private:
     NewFile m_new;
     QString m_error;
 };
+
+template <class Visit> bool JournalRewrite::readOldInParts(qint64 parts, const Visit& visit) {
+    parts = std::max<qint64>(1, parts);
+    const qint64 records = oldRecords();
+    const auto bound = [&](qint64 part) { return records * part / parts; };
+    std::vector<int> failures(size_t(parts), 0);
+    forEachStretch(size_t(parts), parts, [&](size_t firstPart, size_t endPart) {
+        for (size_t part = firstPart; part < endPart; ++part) {
+            const qint64 first = bound(qint64(part));
+            RecordReader reader(m_fd, first, bound(qint64(part) + 1));
+            while (const TJournalRecord* r = reader.next())
+                visit(qint64(part), first, reader.index(), *r);
+            if (reader.failed())
+                failures[part] = errno != 0 ? errno : EIO;
+        }
+    });
+    for (const int failure : failures) {
+        if (failure != 0) {
+            errno = failure;
+            m_error = fileutil::systemError(QStringLiteral("Не удается прочитать"), m_path);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace tarvel

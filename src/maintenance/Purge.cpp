@@ -5,6 +5,7 @@
 #include "ledger/JournalRecord.h"
 #include "ledger/fast/HugePages.h"
 #include "ledger/fast/JournalOrder.h"
+#include "ledger/fast/PartedRead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -161,24 +162,49 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
     }
     QString changed;
     try {
+        // The file in parts read at once: each part puts its live records' dates from the place of its
+        // first record on, and they are moved together after.
+        const qint64 parts = loadParts(records);
+        struct alignas(64) Part {
+            size_t live = 0;
+            std::vector<std::uint32_t> deleted;
+            bool noMemory = false;
+        };
+        std::vector<Part> partsRead(size_t(std::max<qint64>(1, parts)));
         HugeVector<double> dates;
-        std::vector<std::uint32_t> deletedAt;
-        dates.reserve(size_t(records));
-        std::uint32_t at = 0;
-        const bool read = rewrite.readOld([&](const TJournalRecord& r) {
-            if (r.deleted())
-                deletedAt.push_back(at);
-            else
-                dates.push_back(r.Data);
-            ++at;
-            return true;
-        });
+        dates.resize(size_t(records)); // left uninitialised: the live records' places are written
+        const bool read =
+            rewrite.readOldInParts(parts, [&](qint64 part, qint64 first, qint64 index, const TJournalRecord& r) {
+                Part& p = partsRead[size_t(part)];
+                if (!r.deleted()) {
+                    dates[size_t(first) + p.live++] = r.Data;
+                    return;
+                }
+                try {
+                    p.deleted.push_back(std::uint32_t(index));
+                } catch (const std::bad_alloc&) {
+                    p.noMemory = true;
+                }
+            });
         if (!read) {
             outcome.error = rewrite.error();
             return outcome;
         }
+        std::vector<std::uint32_t> deletedAt;
+        size_t live = 0;
+        for (qint64 part = 0; part < qint64(partsRead.size()); ++part) {
+            const Part& p = partsRead[size_t(part)];
+            if (p.noMemory)
+                throw std::bad_alloc();
+            const size_t first = size_t(records * part / qint64(partsRead.size()));
+            if (first != live)
+                std::memmove(dates.data() + live, dates.data() + first, p.live * sizeof(double));
+            live += p.live;
+            deletedAt.insert(deletedAt.end(), p.deleted.begin(), p.deleted.end());
+        }
+        dates.resize(live);
+        partsRead = std::vector<Part>();
         outcome.removed = qint64(deletedAt.size());
-        // On one thread: ordering on several would take a second copy of the dates for a moment.
         HugeVector<std::uint32_t> order = JournalOrder(dates);
         {
             HugeVector<std::uint32_t> places;

@@ -4,11 +4,13 @@
 #include "ledger/FileLock.h"
 #include "ledger/Loading.h"
 #include "ledger/Work.h"
+#include "ledger/fast/PartedRead.h"
 #include "maintenance/JournalRewrite.h"
 #include "maintenance/PeriodClosing.h"
 #include "maintenance/Purge.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <unistd.h>
 
@@ -133,12 +135,18 @@ private slots:
     // in file order sorted by the journal's sort.
     void largeJournalInSortedOrder_data() {
         QTest::addColumn<bool>("strayAhead");
-        QTest::newRow("windows along the file") << false;
-        QTest::newRow("one record wanted last at the start") << true;
+        QTest::addColumn<int>("parts"); // the file read in as many parts at once; 0: as the machine has it
+        QTest::newRow("windows along the file") << false << 0;
+        QTest::newRow("one record wanted last at the start") << true << 0;
+        QTest::newRow("read in one part") << false << 1;
+        QTest::newRow("read in seven parts") << false << 7;
     }
 
     void largeJournalInSortedOrder() {
         QFETCH(bool, strayAhead);
+        QFETCH(int, parts);
+        setLoadParts(parts);
+        const auto machineParts = qScopeGuard([] { setLoadParts(0); });
         QList<TJournalRecord> records;
         const TDateTime first = testutil::dt(QStringLiteral("01.01.2026"));
         TJournalRecord r = record({.date = QStringLiteral("01.01.2026"), .debet = 50, .credit = 51, .sum = 1});
