@@ -9,6 +9,8 @@
 #include "ledger/fast/PartedRead.h"
 #include "ledger/fast/Real48Sum.h"
 
+#include <cstddef>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -181,10 +183,12 @@ private:
     }
 
     // The postings [first, end) into the sums of the sides asked for. Before the period nothing needs
-    // marking: the period's postings come after every earlier one.
+    // marking: the period's postings come after every earlier one. A function of its own, each loop has
+    // the registers to itself.
     template <bool Period, bool Debit, bool Credit>
-    static void sumSides(const TJournalFigures& journal, size_t first, size_t end, const int* slot, Real48Sum* debits,
-                         Real48Sum* credits, quint8* debitLast, quint8* creditLast) {
+    [[gnu::noinline]] static void sumSides(const TJournalFigures& journal, size_t first, size_t end, const int* slot,
+                                           Real48Sum* debits, Real48Sum* credits, quint8* debitLast,
+                                           quint8* creditLast) {
         journal.forEach(first, end, [=](double, const TPostingFigures& r, int) {
             if (r.IfDel != 0)
                 return;
@@ -192,7 +196,9 @@ private:
             const int c = Credit ? slot[r.Credit] : -1;
             if (d < 0 && c < 0)
                 return;
-            const Real48Sum::Term amount(r.sum());
+            std::uint64_t word; // the amount, the mark and the flags
+            std::memcpy(&word, reinterpret_cast<const char*>(&r) + offsetof(TPostingFigures, SumBytes), 8);
+            const Real48Sum::Term amount = Real48Sum::Term::ofLowBytes(word);
             if (Debit && d >= 0) {
                 debits[d].add(amount);
                 if (Period)

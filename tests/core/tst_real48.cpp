@@ -204,6 +204,14 @@ void TestReal48::runningSum() {
     QCOMPARE(hex(sum.value()), hex(start + amount + amount));
     sum.add(-start);
     QCOMPARE(hex(sum.value()), hex(start + amount + amount - start));
+    // The amount read as the low six bytes of a word, with other bytes above it.
+    for (const std::uint64_t above : {std::uint64_t(0), std::uint64_t(0xFFFF), std::uint64_t(0x01A5)}) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, amount.bytes().data(), 6);
+        Real48Sum fromWord(start);
+        fromWord.add(Real48Sum::Term::ofLowBytes(word | above << 48));
+        QCOMPARE(hex(fromWord.value()), hex(start + amount));
+    }
 }
 
 void TestReal48::runningSumOverflow() {

@@ -12,9 +12,13 @@ public:
     // An amount unpacked once for adding into several sums.
     class Term {
     public:
-        explicit Term(Real48 amount);
+        explicit Term(Real48 amount) : Term(amount.m_bits) {}
+        // The amount whose six bytes are the low 48 bits of `word`, whatever its two top bytes: read with
+        // what lies after it in one load.
+        static Term ofLowBytes(std::uint64_t word) { return Term(word); }
 
     private:
+        explicit Term(std::uint64_t word);
         friend class Real48Sum;
         std::uint64_t m_significand; // leading one at bit 63
         int m_key;                   // exponent byte | sign in bit 9; a zero amount 1024
@@ -40,10 +44,10 @@ private:
     std::uint64_t m_word = 0;
 };
 
-inline Real48Sum::Term::Term(Real48 amount) {
-    const std::uint64_t p = amount.m_bits;
-    m_significand = (std::uint64_t(1) << 63) | (p >> 8 << 24);
-    m_key = (p & 0xFF) == 0 ? kZeroKey : int(p & 0xFF) | int(p >> 38 & kSign);
+inline Real48Sum::Term::Term(std::uint64_t word) {
+    // The 39 bits of the fraction (bytes 1 to 5 but the sign) go to bits 62 to 24, under the leading one.
+    m_significand = ((word << 16) | (std::uint64_t(1) << 63)) & ~kLow24;
+    m_key = (word & 0xFF) == 0 ? kZeroKey : int(word & 0xFF) | int(word >> 38 & kSign);
 }
 
 inline Real48Sum::Real48Sum(Real48 value) {
