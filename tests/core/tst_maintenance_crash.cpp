@@ -95,8 +95,9 @@ class TestMaintenanceCrash : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_base;
-    QByteArray m_oldJournal;
+    QString m_base;          // the data folder of the row's journal
+    QByteArray m_oldJournal; // and its journal
+    QMap<QString, int> m_records{{QStringLiteral("small"), 3000}, {QStringLiteral("several buffers"), 30000}};
     const QStringList kWork{QStringLiteral("--work"), QStringLiteral("01.01.26"), QStringLiteral("30.06.26")};
 
     QString closedName() const {
@@ -113,8 +114,33 @@ private:
     }
 
 private slots:
+    // A journal of a few thousand records, and one whose new files fill several buffers, so that they are
+    // written on a thread of their own while the kills come.
     void initTestCase() {
-        m_base = m_dir.path() + QStringLiteral("/base/");
+        for (auto it = m_records.cbegin(); it != m_records.cend(); ++it)
+            makeBase(it.key(), it.value());
+    }
+
+    void closingKilledAtEachStep_data() { journalSizes(); }
+    void purgeKilledAtEachStep_data() { journalSizes(); }
+
+private:
+    QString baseOf(const QString& size) const {
+        return m_dir.path() + QStringLiteral("/base-%1/").arg(m_records.value(size));
+    }
+    void journalSizes() {
+        QTest::addColumn<QString>("size");
+        for (const QString& size : m_records.keys())
+            QTest::newRow(qPrintable(size)) << size;
+    }
+    // The row's journal as m_base and m_oldJournal.
+    void useRow() {
+        QFETCH(QString, size);
+        m_base = baseOf(size);
+        m_oldJournal = testutil::readFile(m_base + QStringLiteral("Journal.zelt"));
+    }
+    void makeBase(const QString& size, int count) {
+        m_base = baseOf(size);
         testutil::makeDir(m_base);
         testutil::writeFile(m_base + QStringLiteral("PlanCount.bin"),
                             testutil::listBytes({QStringLiteral("50 = Касса"), QStringLiteral("51 = Банк"),
@@ -126,7 +152,7 @@ private slots:
         const int accounts[] = {50, 51, 60, 62, 90};
         QList<TJournalRecord> records;
         const QDate first(2025, 7, 1);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QDate day = first.addDays((i * 37) % 540);
             records << record({.date = day.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 10:00:00"),
                                .debet = accounts[i % 5],
@@ -137,12 +163,13 @@ private slots:
                                .deleted = i % 10 == 3});
         }
         testutil::writeJournal(m_base + QStringLiteral("Journal.zelt"), records);
-        m_oldJournal = testutil::readFile(m_base + QStringLiteral("Journal.zelt"));
     }
 
+private slots:
     void closingKilledAtEachStep() {
+        useRow();
         // What an undisturbed closing leaves.
-        const QString ref = m_dir.path() + QStringLiteral("/ref/");
+        const QString ref = m_base + QStringLiteral("ref/");
         copyTree(m_base, ref);
         const Run done = cli(closeArgs(ref));
         QVERIFY2(done.code == 0, qPrintable(done.err));
@@ -158,7 +185,7 @@ private slots:
 
         int kills = 0;
         for (int n = 1; n < 200; ++n) {
-            const QString data = m_dir.path() + QStringLiteral("/close-%1/").arg(n);
+            const QString data = m_base + QStringLiteral("close-%1/").arg(n);
             copyTree(m_base, data);
             const QString journal = data + QStringLiteral("Journal.zelt");
             const Run run = cli(closeArgs(data), QByteArray::number(n) + ":KILL");
@@ -204,15 +231,16 @@ private slots:
     }
 
     void purgeKilledAtEachStep() {
-        const QString ref = m_dir.path() + QStringLiteral("/purge-ref/");
+        useRow();
+        const QString ref = m_base + QStringLiteral("purge-ref/");
         copyTree(m_base, ref);
         QCOMPARE(cli({QStringLiteral("purge"), QStringLiteral("--data"), ref}).code, 0);
         const QByteArray purged = testutil::readFile(ref + QStringLiteral("Journal.zelt"));
-        QCOMPARE(purged.size(), 2700 * 152);
+        QCOMPARE(purged.size(), m_oldJournal.size() / 10 * 9);
 
         int kills = 0;
         for (int n = 1; n < 100; ++n) {
-            const QString data = m_dir.path() + QStringLiteral("/purge-%1/").arg(n);
+            const QString data = m_base + QStringLiteral("purge-%1/").arg(n);
             copyTree(m_base, data);
             const QString journal = data + QStringLiteral("Journal.zelt");
             const QStringList args{QStringLiteral("purge"), QStringLiteral("--data"), data};
