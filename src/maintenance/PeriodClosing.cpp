@@ -68,13 +68,13 @@ public:
         quint16 code;
         Real48 balance;
     };
-    std::vector<Entry> entries() const {
-        std::vector<Entry> out;
-        out.reserve(m_sums.size());
+    // visit(entry) for every balance in that order; false as soon as visit returns false.
+    template <class Visit> bool forEach(const Visit& visit) const {
         for (std::size_t a = 0; a < m_accounts.size(); ++a)
             for (std::size_t c = 0; c < m_codes.size(); ++c)
-                out.push_back({m_accounts[a], m_codes[c], m_sums[a * m_codes.size() + c].value()});
-        return out;
+                if (!visit(Entry{m_accounts[a], m_codes[c], m_sums[a * m_codes.size() + c].value()}))
+                    return false;
+        return true;
     }
 
 private:
@@ -367,19 +367,22 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     const TJournalRecord base = carryForwardBase(end, documentNumber);
     TJournalRecord* out = nullptr;
     size_t filled = JournalRewrite::kRoomRecords;
-    for (const Balances::Entry& e : balances.entries()) {
+    const bool carried = balances.forEach([&](const Balances::Entry& e) {
         if (e.balance.isZero())
-            continue;
+            return true;
         if (filled == JournalRewrite::kRoomRecords) {
             if (out)
                 rewrite.add(filled);
             out = rewrite.room(JournalRewrite::kRoomRecords);
             if (!out)
-                return failed(rewrite.error());
+                return false;
             filled = 0;
         }
         carryForward(e, base, out[filled++]);
-    }
+        return true;
+    });
+    if (!carried)
+        return failed(rewrite.error());
     if (out)
         rewrite.add(filled);
     const bool copied =
