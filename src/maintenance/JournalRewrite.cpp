@@ -5,13 +5,19 @@
 #include "ledger/Loading.h"
 #include "ledger/UserDialogs.h"
 #include "ledger/Work.h"
+#include "ledger/fast/PlainPath.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace tarvel {
@@ -26,9 +32,74 @@ QString hardLinkedText(const QString& journalPath, qint64 links) {
         .arg(links);
 }
 
+// The thread that lets the old journal's pages go, a piece at a time, up to where the reading asks; what
+// is left when it stops goes with the last close.
+struct JournalRewrite::LettingGo {
+    static constexpr off_t kPiece = off_t(8) << 20;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    off_t wanted = 0; // the pages before this may go
+    bool stop = false;
+    std::thread thread;
+
+    explicit LettingGo(int fd) { thread = std::thread(&LettingGo::run, this, fd); }
+    ~LettingGo() {
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void run(int fd) {
+        off_t done = 0;
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return stop || wanted - done >= kPiece; });
+            if (stop)
+                return;
+            const off_t to = done + kPiece;
+            held.unlock();
+            // Only advice: pages not yet written back stay, and a failure changes nothing.
+            (void)::posix_fadvise(fd, done, to - done, POSIX_FADV_DONTNEED);
+            held.lock();
+            done = to;
+        }
+    }
+};
+
 JournalRewrite::JournalRewrite(const QString& journalPath) : m_path(journalPath), m_new(journalPath) {}
 
-JournalRewrite::~JournalRewrite() = default;
+JournalRewrite::~JournalRewrite() {
+    m_lettingGo.reset();
+}
+
+void JournalRewrite::readNoMoreBefore(qint64 record) {
+    if (kPlainPath || m_fd < 0)
+        return;
+    // Whole pages only: the one that holds the next record is still read.
+    const off_t end = std::min(off_t(record) * off_t(sizeof(TJournalRecord)), off_t(m_size)) & ~off_t(4095);
+    if (!m_lettingGo) {
+        if (end < LettingGo::kPiece)
+            return;
+        try {
+            m_lettingGo = std::make_unique<LettingGo>(m_fd);
+        } catch (const std::system_error&) {
+            return;
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    {
+        const std::lock_guard<std::mutex> held(m_lettingGo->lock);
+        if (end <= m_lettingGo->wanted)
+            return;
+        m_lettingGo->wanted = end;
+    }
+    m_lettingGo->changed.notify_all();
+}
 
 JournalRewrite::Start JournalRewrite::begin(UserDialogs& dialogs) {
     if (!entryExists(m_path))

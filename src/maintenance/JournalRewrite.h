@@ -46,6 +46,11 @@ public:
     qint64 oldRecords() const { return m_size / qint64(sizeof(TJournalRecord)); }
     // `count` records of the old journal from its record `first` on, read into `into`.
     bool readOldAt(qint64 first, size_t count, TJournalRecord* into);
+    // The old journal's records before `record` are not read again: their pages in the page cache are
+    // let go meanwhile, on a thread of their own (not on the plain path). The old journal is about to be
+    // replaced, and its last close would otherwise free them all at once at the end; the new journal's
+    // pages take the memory they free. The file itself is not touched.
+    void readNoMoreBefore(qint64 record);
     bool write(const TJournalRecord& record);
     bool write(const TJournalRecord* records, size_t count);
     // Room for `count` records (at most kRoomRecords) after those written so far, filled by the caller and
@@ -69,6 +74,8 @@ private:
     int m_fragment = 0;
     NewFile m_new;
     QString m_error;
+    struct LettingGo;
+    std::unique_ptr<LettingGo> m_lettingGo; // stopped before the old journal is closed
 };
 
 template <class Visit> bool JournalRewrite::readOldInParts(qint64 parts, const Visit& visit) {

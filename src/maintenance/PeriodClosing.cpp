@@ -354,6 +354,8 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
             if (!writeRun(n))
                 return failed(closed.error());
             posting.post(n);
+            // Only the records from the first later one on are read again.
+            rewrite.readNoMoreBefore(firstLater < 0 ? first + qint64(n) : firstLater);
         }
         if (const QString overflow = posting.finish(); !overflow.isEmpty())
             return failed(overflow);

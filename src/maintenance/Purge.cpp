@@ -110,6 +110,7 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
                 if (!readInto(end, last))
                     return false;
                 end = last;
+                rewrite.readNoMoreBefore(end);
             } else if (!rewrite.readOldAt(place, 1, &r)) {
                 return false;
             }
