@@ -3,6 +3,7 @@
 #include "ledger/fast/HugePages.h"
 #include "ledger/fast/PartedRead.h"
 #include "ledger/fast/PlainPath.h"
+#include "ledger/fast/Threads.h"
 
 #include <algorithm>
 #include <array>
@@ -108,35 +109,13 @@ public:
         m_handed.reserve(size_t(n / kHandedOver) + 1);
         m_n = n;
         m_looks.resize(size_t(m_threads));
-        m_busy = 1; // this thread, until the first range is handed out
-        std::vector<std::jthread> helpers;
-        for (qint64 i = 1; i < m_threads; ++i) {
-            try {
-                helpers.emplace_back([this] {
-                    lookOver();
-                    work();
-                });
-            } catch (const std::system_error&) {
-                break; // fewer threads: the same result
-            }
-        }
-        lookOver();
-        {
-            std::unique_lock<std::mutex> held(m_lock);
-            m_changed.wait(held, [&] { return m_looked == m_looks.size(); });
-            // With a date that is not a number comparisons stop being an order: no shortcut then.
-            Look all;
-            for (const Look& l : m_looks) {
-                all.notNumber = all.notNumber || l.notNumber;
-                all.lowest = std::min(all.lowest, l.lowest);
-                all.highest = std::max(all.highest, l.highest);
-            }
-            m_ordered = m_ordered && !all.notNumber;
-            m_handed.push_back({0, n - 1, all.lowest, all.highest});
-            --m_busy;
-            m_changed.notify_all();
-        }
-        work();
+        m_busy = 1; // the first task, until the first range is handed out
+        runTogether(size_t(m_threads), [&](size_t task) {
+            lookOver();
+            if (task == 0)
+                handOutFirst(n);
+            work();
+        });
     }
 
 private:
@@ -158,6 +137,23 @@ private:
     };
 
     static int compare(double x, double y) { return x < y ? -1 : (x > y ? 1 : 0); }
+
+    // Once every stretch is looked over: the whole range, with the bounds of its dates.
+    void handOutFirst(ptrdiff_t n) {
+        std::unique_lock<std::mutex> held(m_lock);
+        m_changed.wait(held, [&] { return m_looked == m_looks.size(); });
+        // With a date that is not a number comparisons stop being an order: no shortcut then.
+        Look all;
+        for (const Look& l : m_looks) {
+            all.notNumber = all.notNumber || l.notNumber;
+            all.lowest = std::min(all.lowest, l.lowest);
+            all.highest = std::max(all.highest, l.highest);
+        }
+        m_ordered = m_ordered && !all.notNumber;
+        m_handed.push_back({0, n - 1, all.lowest, all.highest});
+        --m_busy;
+        m_changed.notify_all();
+    }
 
     // What a stretch of the dates holds.
     struct Look {

@@ -4,6 +4,7 @@
 #include "ledger/Work.h"
 #include "ledger/fast/HugePages.h"
 #include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/Threads.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,25 +24,16 @@ qint64 loadParts(qint64 records, qint64 leastPart = qint64(1) << 16, qint64 most
 // parts" on any machine and with a small file; 0 gives back the machine's choice.
 void setLoadParts(int parts);
 
-// Runs work(first, end) over the stretches of [0, n) that `parts` cuts it into, at once, one thread each
-// (the caller's the first); a stretch for which no thread is to be had the caller runs too. work must not
-// throw, and writes only to places of its own stretch.
+// Runs work(first, end) over the stretches of [0, n) that `parts` cuts it into, at once (see
+// runTogether; the caller's the first). work must not throw, and writes only to places of its own
+// stretch.
 template <class Work> void forEachStretch(size_t n, qint64 parts, const Work& work) {
     if (parts < 2 || n < size_t(parts)) {
         work(size_t(0), n);
         return;
     }
-    const auto bound = [&](qint64 i) { return size_t(qint64(n) * i / parts); };
-    std::vector<std::jthread> threads;
-    threads.reserve(size_t(parts));
-    for (qint64 i = 1; i < parts; ++i) {
-        try {
-            threads.emplace_back(work, bound(i), bound(i + 1));
-        } catch (const std::system_error&) {
-            work(bound(i), bound(i + 1));
-        }
-    }
-    work(size_t(0), bound(1));
+    const auto bound = [&](size_t i) { return size_t(qint64(n) * qint64(i) / parts); };
+    runTogether(size_t(parts), [&](size_t i) { work(bound(i), bound(i + 1)); });
 }
 
 // What a load does with a record: leaves it out, sums it into the opening records, or takes it.
@@ -116,18 +108,12 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             p.error = ENOMEM;
         }
     };
-    {
-        std::vector<std::jthread> reading;
-        reading.reserve(part.size());
-        for (size_t i = 1; i < part.size(); ++i) {
-            try {
-                reading.emplace_back(readAside, std::ref(part[i]));
-            } catch (const std::system_error&) {
-                readAside(part[i]); // no thread to be had: this one reads it too
-            }
-        }
-        parted::readPart(fd, part[0], dates.data(), figures.data(), placed, take, opening);
-    }
+    runTogether(part.size(), [&](size_t i) {
+        if (i == 0)
+            parted::readPart(fd, part[0], dates.data(), figures.data(), placed, take, opening);
+        else
+            readAside(part[i]);
+    });
     // The earlier postings of each part go into the opening records after those of the parts before it,
     // in file order all the same; then each part's postings move down to where the last one's end.
     size_t end = 0;
