@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 class FileLock;
@@ -40,7 +41,8 @@ public:
     bool readOld(const std::function<bool(const TJournalRecord&)>& visit, qint64 first = 0);
     // The same in `parts` stretches of the file read at once, one thread each (the caller's the first):
     // visit(part, first, index, record) for every record of the part that starts at record `first`, in
-    // file order, on the part's thread; visit must not throw. False when a read failed.
+    // file order, on the part's thread; visit must not throw. False when a read failed; std::bad_alloc
+    // when a part had no memory for its reading.
     template <class Visit> bool readOldInParts(qint64 parts, const Visit& visit);
     // Whole records of the old journal.
     qint64 oldRecords() const { return m_size / qint64(sizeof(TJournalRecord)); }
@@ -83,16 +85,24 @@ template <class Visit> bool JournalRewrite::readOldInParts(qint64 parts, const V
     const qint64 records = oldRecords();
     const auto bound = [&](qint64 part) { return records * part / parts; };
     std::vector<int> failures(size_t(parts), 0);
+    constexpr int kNoMemory = -1;
     forEachStretch(size_t(parts), parts, [&](size_t firstPart, size_t endPart) {
         for (size_t part = firstPart; part < endPart; ++part) {
-            const qint64 first = bound(qint64(part));
-            RecordReader reader(m_fd, first, bound(qint64(part) + 1));
-            while (const TJournalRecord* r = reader.next())
-                visit(qint64(part), first, reader.index(), *r);
-            if (reader.failed())
-                failures[part] = errno != 0 ? errno : EIO;
+            try {
+                const qint64 first = bound(qint64(part));
+                RecordReader reader(m_fd, first, bound(qint64(part) + 1));
+                while (const TJournalRecord* r = reader.next())
+                    visit(qint64(part), first, reader.index(), *r);
+                if (reader.failed())
+                    failures[part] = errno != 0 ? errno : EIO;
+            } catch (const std::bad_alloc&) {
+                failures[part] = kNoMemory;
+            }
         }
     });
+    for (const int failure : failures)
+        if (failure == kNoMemory)
+            throw std::bad_alloc();
     for (const int failure : failures) {
         if (failure != 0) {
             errno = failure;
