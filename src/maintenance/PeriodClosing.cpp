@@ -8,6 +8,7 @@
 #include "ledger/ReferenceLists.h"
 #include "ledger/Session.h"
 #include "ledger/Work.h"
+#include "ledger/fast/PartedRead.h"
 #include "ledger/fast/PlainPath.h"
 #include "ledger/fast/Real48Sum.h"
 
@@ -365,28 +366,33 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     if (!interrupted.isEmpty())
         closed.setTarget(interrupted);
 
-    // The carry-forward records made straight in the new journal's buffer, a buffer's worth at a time.
+    // The carry-forward records made straight in the new journal's buffer, a buffer's worth at a time,
+    // each buffer's in parts at once: making their identifiers takes most of the time.
     const TJournalRecord base = carryForwardBase(end, documentNumber);
-    TJournalRecord* out = nullptr;
-    size_t filled = JournalRewrite::kRoomRecords;
+    std::vector<Balances::Entry> pending;
+    pending.reserve(JournalRewrite::kRoomRecords);
+    const auto carry = [&] {
+        if (pending.empty())
+            return true;
+        TJournalRecord* const out = rewrite.room(pending.size());
+        if (!out)
+            return false;
+        forEachStretch(pending.size(), loadParts(qint64(pending.size()), 1024), [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                carryForward(pending[i], base, out[i]);
+        });
+        rewrite.add(pending.size());
+        pending.clear();
+        return true;
+    };
     const bool carried = balances.forEach([&](const Balances::Entry& e) {
         if (e.balance.isZero())
             return true;
-        if (filled == JournalRewrite::kRoomRecords) {
-            if (out)
-                rewrite.add(filled);
-            out = rewrite.room(JournalRewrite::kRoomRecords);
-            if (!out)
-                return false;
-            filled = 0;
-        }
-        carryForward(e, base, out[filled++]);
-        return true;
-    });
+        pending.push_back(e);
+        return pending.size() < JournalRewrite::kRoomRecords || carry();
+    }) && carry();
     if (!carried)
         return failed(rewrite.error());
-    if (out)
-        rewrite.add(filled);
     const bool copied =
         firstLater < 0 ||
         rewrite.readOld([&](const TJournalRecord& r) { return !(r.Data > end) || r.deleted() || rewrite.write(r); },
