@@ -6,9 +6,12 @@
 #include "ledger/fast/JournalFigures.h"
 #include "ledger/fast/Threads.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -41,8 +44,8 @@ enum class Taken { No, Opening, Period };
 
 namespace parted {
 
-// A part of the file, read on a thread of its own while the others are read: its postings' figures go
-// to the places of its own records, those before the working period aside, in file order.
+// A piece of the file, read on a thread while the others are read: its postings' figures go to the places
+// of its own records, those before the working period aside, in file order.
 struct FilePart {
     qint64 first = 0, end = 0;
     size_t taken = 0;
@@ -83,47 +86,95 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, s
 
 } // namespace parted
 
-// Reads the first `records` records of the file in `parts` parts at once, one thread each: the dates,
-// figures and, when `places` is given, places in the file of those `take` takes, in file order (into
-// buffers of `records` elements, which are cut to what was taken), and
-// those before the working period to `opening` (with their places), in file order too. The file must
-// not change meanwhile (the caller holds its read lock); false with errno on a failed read.
+// Reads the first `records` records of the file on `parts` threads at once: the dates, figures and, when
+// `places` is given, places in the file of those `take` takes, in file order (into buffers of `records`
+// elements, which are cut to what was taken), and those before the working period to `opening` (with
+// their places), in file order too. The file must not change meanwhile (the caller holds its read lock);
+// false with errno on a failed read. An exception of `opening` ends the reading with it.
+//
+// The file is cut into more pieces than there are threads, each taken by the next thread free. A piece
+// keeps its earlier records aside, and whichever thread finds the next piece in file order read sums
+// them while the others read on: the earlier records mostly lie together at the file's start, and one
+// thread alone would otherwise read its part at their pace.
 template <class Take, class Opening>
 bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, Opening&& opening,
                         HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
                         HugeVector<std::uint32_t>* places) {
     using parted::FilePart;
     std::uint32_t* const placed = places ? places->data() : nullptr;
-    std::vector<FilePart> part(static_cast<size_t>(parts));
-    for (qint64 i = 0; i < parts; ++i)
-        part[size_t(i)] = {records * i / parts, records * (i + 1) / parts, 0, {}, {}, 0};
-    const auto readAside = [&](FilePart& p) {
-        try {
-            parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
-                             [&p](const TJournalRecord& r, std::uint32_t place) {
-                                 p.earlier.emplace_back().take(r);
-                                 p.earlierPlaces.push_back(place);
-                             });
-        } catch (const std::bad_alloc&) {
-            p.error = ENOMEM;
+    const qint64 pieces = std::min<qint64>(records, parts * 4);
+    std::vector<FilePart> piece(static_cast<size_t>(pieces));
+    for (qint64 i = 0; i < pieces; ++i)
+        piece[size_t(i)] = {records * i / pieces, records * (i + 1) / pieces, 0, {}, {}, 0};
+
+    std::atomic<size_t> nextPiece{0};
+    std::mutex lock;
+    std::vector<char> ready(piece.size(), 0);
+    size_t summed = 0;    // pieces whose earlier records are in the opening records
+    bool summing = false; // a thread sums the ready pieces
+    size_t failed = piece.size();
+    std::exception_ptr failure; // of `opening`, in piece `failed`
+    const auto sumReady = [&](std::unique_lock<std::mutex>& held) {
+        if (summing)
+            return; // that thread goes on to this piece too
+        summing = true;
+        while (summed < piece.size() && ready[summed] && !failure) {
+            FilePart& p = piece[summed];
+            held.unlock();
+            std::exception_ptr thrown;
+            if (p.error == 0) {
+                try {
+                    for (size_t i = 0; i < p.earlier.size(); ++i)
+                        opening(p.earlier[i], p.earlierPlaces[i]);
+                } catch (...) {
+                    thrown = std::current_exception();
+                }
+            }
+            p.earlier = {};
+            p.earlierPlaces = {};
+            held.lock();
+            if (thrown) {
+                failure = thrown;
+                failed = summed;
+            }
+            ++summed;
         }
+        summing = false;
     };
-    runTogether(part.size(), [&](size_t i) {
-        if (i == 0)
-            parted::readPart(fd, part[0], dates.data(), figures.data(), placed, take, opening);
-        else
-            readAside(part[i]);
+    runTogether(size_t(parts), [&](size_t) {
+        for (;;) {
+            const size_t c = nextPiece++;
+            if (c >= piece.size())
+                return;
+            FilePart& p = piece[c];
+            try {
+                // Room that nothing touches costs nothing, and the lists never move while they fill.
+                p.earlier.reserve(size_t(p.end - p.first));
+                p.earlierPlaces.reserve(size_t(p.end - p.first));
+                parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
+                                 [&p](const TJournalRecord& r, std::uint32_t place) {
+                                     p.earlier.emplace_back().take(r);
+                                     p.earlierPlaces.push_back(place);
+                                 });
+            } catch (const std::bad_alloc&) {
+                p.error = ENOMEM;
+            }
+            std::unique_lock<std::mutex> held(lock);
+            ready[c] = 1;
+            sumReady(held);
+        }
     });
-    // The earlier postings of each part go into the opening records after those of the parts before it,
-    // in file order all the same; then each part's postings move down to where the last one's end.
+    // What went wrong first in file order ends the reading; then each piece's postings move down to
+    // where the last one's end.
     size_t end = 0;
-    for (FilePart& p : part) {
+    for (size_t c = 0; c < piece.size(); ++c) {
+        FilePart& p = piece[c];
         if (p.error != 0) {
             errno = p.error;
             return false;
         }
-        for (size_t i = 0; i < p.earlier.size(); ++i)
-            opening(p.earlier[i], p.earlierPlaces[i]);
+        if (c == failed)
+            std::rethrow_exception(failure);
         std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
         std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
         if (placed)
