@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -25,10 +26,13 @@ namespace {
 // quarters is read alone. Those quarters reach as far ahead of the first place still wanted as all but
 // one in a thousand records need (a journal whose documents come up to 20 days late reaches 20 days'
 // postings ahead); the window holds at least 65,536 records and at most an eighth of the file.
-// `places` and `dates` are the records' places and dates in the sorted order; a record read that is not
-// the live one of that date means the file changed, and the purge fails.
-bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& places, const HugeVector<double>& dates,
-                  QString* changed) {
+// `order` holds the live records' numbers among the live ones in the sorted order, and is turned into
+// their places in the file here, through `deletedAt`, the deleted records' places (let go of after);
+// `dates` are their dates in that order. A record read that is not the live one of that date means the
+// file changed, and the purge fails.
+bool writeInOrder(JournalRewrite& rewrite, HugeVector<std::uint32_t>& order, std::vector<std::uint32_t>& deletedAt,
+                  const HugeVector<double>& dates, QString* changed) {
+    const HugeVector<std::uint32_t>& places = order;
     constexpr size_t kLeastWindow = size_t(1) << 16; // 10 MB
     constexpr qint64 kStep = 2048;                   // 300 KB
     const size_t n = places.size();
@@ -49,6 +53,7 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
         return least;
     };
 
+    // The reach, counted in live records until the order holds places, scaled to all records.
     const qint64 records = rewrite.oldRecords();
     std::vector<std::uint32_t> reach;
     reach.reserve(n / kStride + 1);
@@ -58,20 +63,48 @@ bool writeInOrder(JournalRewrite& rewrite, const HugeVector<std::uint32_t>& plac
     if (!reach.empty()) {
         const auto most = reach.begin() + qsizetype(reach.size() - 1 - reach.size() / 1000);
         std::nth_element(reach.begin(), most, reach.end());
-        windowRecords = std::clamp<size_t>(size_t(*most) / 3 * 4 + 4, kLeastWindow,
-                                           std::max<size_t>(kLeastWindow, size_t(records) / 8));
+        const auto scaled = size_t(double(*most) * double(records) / double(n));
+        windowRecords =
+            std::clamp<size_t>(scaled / 3 * 4 + 4, kLeastWindow, std::max<size_t>(kLeastWindow, size_t(records) / 8));
     }
     reach = std::vector<std::uint32_t>();
     // The window is a ring: the record at place p stands at p mod its size, so that moving on reads only
-    // the records not yet in it, and each record of the file is read into it once at most.
-    HugeVector<TJournalRecord> ring;
-    ring.resize(std::min<size_t>(windowRecords, size_t(records)));
-    const qint64 size = qint64(ring.size());
+    // the records not yet in it, and each record of the file is read into it once at most. Before the
+    // reading, its memory holds every live record's place, when it has room for them: memory the kernel
+    // hands out afresh costs more than the purge does in it.
+    const qint64 size = qint64(std::min<size_t>(windowRecords, size_t(records)));
+    HugeVector<std::byte> storage;
+    storage.resize(size_t(size) * sizeof(TJournalRecord));
+    {
+        HugeVector<std::uint32_t> own;
+        std::uint32_t* placeOf = reinterpret_cast<std::uint32_t*>(storage.data());
+        if (storage.size() < n * sizeof(std::uint32_t)) {
+            own.resize(n);
+            placeOf = own.data();
+        }
+        std::uint32_t place = 0;
+        size_t d = 0;
+        for (size_t live = 0; live < n; ++live) {
+            while (d < deletedAt.size() && deletedAt[d] == place) {
+                ++d;
+                ++place;
+            }
+            placeOf[live] = place++;
+        }
+        deletedAt = std::vector<std::uint32_t>();
+        // The places keep the order of the numbers, so the first one still wanted stays the first.
+        for (std::uint32_t& o : order)
+            o = placeOf[o];
+        for (std::uint32_t& least : lowestFrom)
+            if (least != std::numeric_limits<std::uint32_t>::max())
+                least = placeOf[least];
+    }
+    TJournalRecord* const ring = reinterpret_cast<TJournalRecord*>(storage.data());
     const auto readInto = [&](qint64 first, qint64 last) {
         while (first < last) {
             const qint64 at = first % size;
             const qint64 count = std::min(last - first, size - at);
-            if (!rewrite.readOldAt(first, size_t(count), ring.data() + at))
+            if (!rewrite.readOldAt(first, size_t(count), ring + at))
                 return false;
             first += count;
         }
@@ -153,8 +186,8 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
 
     // Only the live records' dates are kept, 8 bytes of each 152, with the places of the deleted records,
     // and sorted as SortJournal sorts the list of them in file order; the live records' places are made
-    // from the deleted ones' once the order's own memory is free again, and the records themselves are
-    // read again in that order. The journal's lock, held from begin() to the end, keeps every writer out
+    // from the deleted ones' in the memory of the reading window, and the records themselves are read
+    // again in that order. The journal's lock, held from begin() to the end, keeps every writer out
     // in between.
     const qint64 records = rewrite.oldRecords();
     if (records > qint64(std::numeric_limits<std::uint32_t>::max())) {
@@ -207,24 +240,7 @@ PurgeOutcome PurgeJournal(const QString& journalPath, UserDialogs& dialogs) {
         partsRead = std::vector<Part>();
         outcome.removed = qint64(deletedAt.size());
         HugeVector<std::uint32_t> order = JournalOrder(dates);
-        {
-            HugeVector<std::uint32_t> places;
-            places.resize(dates.size());
-            std::uint32_t place = 0;
-            size_t d = 0;
-            for (std::uint32_t& p : places) {
-                while (d < deletedAt.size() && deletedAt[d] == place) {
-                    ++d;
-                    ++place;
-                }
-                p = place++;
-            }
-            deletedAt = std::vector<std::uint32_t>();
-            // From here on only the places in the order are wanted.
-            for (std::uint32_t& o : order)
-                o = places[o];
-        }
-        if (!writeInOrder(rewrite, order, dates, &changed)) {
+        if (!writeInOrder(rewrite, order, deletedAt, dates, &changed)) {
             outcome.error = changed.isEmpty() ? rewrite.error()
                                               : QStringLiteral("Не удается прочитать %1: %2").arg(journalPath, changed);
             return outcome;
