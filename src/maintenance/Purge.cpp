@@ -70,18 +70,13 @@ bool writeInOrder(JournalRewrite& rewrite, HugeVector<std::uint32_t>& order, std
     reach = std::vector<std::uint32_t>();
     // The window is a ring: the record at place p stands at p mod its size, so that moving on reads only
     // the records not yet in it, and each record of the file is read into it once at most. Before the
-    // reading, its memory holds every live record's place, when it has room for them: memory the kernel
-    // hands out afresh costs more than the purge does in it.
+    // reading, its memory holds every live record's place (made larger where they need more room):
+    // memory the kernel hands out afresh costs more than the purge does in it.
     const qint64 size = qint64(std::min<size_t>(windowRecords, size_t(records)));
     HugeVector<std::byte> storage;
-    storage.resize(size_t(size) * sizeof(TJournalRecord));
+    storage.resize(std::max(size_t(size) * sizeof(TJournalRecord), n * sizeof(std::uint32_t)));
     {
-        HugeVector<std::uint32_t> own;
-        std::uint32_t* placeOf = reinterpret_cast<std::uint32_t*>(storage.data());
-        if (storage.size() < n * sizeof(std::uint32_t)) {
-            own.resize(n);
-            placeOf = own.data();
-        }
+        std::uint32_t* const placeOf = reinterpret_cast<std::uint32_t*>(storage.data());
         std::uint32_t place = 0;
         size_t d = 0;
         for (size_t live = 0; live < n; ++live) {
