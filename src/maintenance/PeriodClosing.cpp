@@ -323,7 +323,7 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     {
         // Read in blocks and marked in place: the records of the period go to the closed file in runs,
         // straight from the block read, and are posted while the next block is read.
-        constexpr size_t kBlock = 4096; // 600 KB
+        constexpr size_t kBlock = 2048; // 300 KB
         const qint64 records = rewrite.oldRecords();
         Posting posting(balances, end, size_t(std::min<qint64>(records, qint64(kBlock))));
         for (qint64 first = 0; first < records; first += qint64(kBlock)) {
