@@ -11,12 +11,15 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tarvel {
 
@@ -55,38 +58,52 @@ bool writeOut(int fd, const char* p, size_t size, off_t offset) {
 
 } // namespace
 
-// The thread that writes a filled buffer while the caller fills the other one: copying into the page cache
-// takes about as long as making the bytes.
+// The thread that writes the filled buffers in turn while the caller fills the next: copying into the
+// page cache takes about as long as making the bytes. A few buffers wait their turn, so that the thread
+// goes on with the next as soon as one is written, not once the caller has woken to hand it over.
 struct NewFile::Behind {
+    static constexpr size_t kBuffers = 3; // besides the one being filled, made as they are needed
+    struct Piece {
+        std::unique_ptr<char[]> data;
+        size_t size;
+        off_t at;
+    };
+
     std::mutex lock;
     std::condition_variable changed;
-    std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kRoomSize); // free unless busy
-    size_t size = 0;
-    off_t at = 0;
-    bool busy = false; // buffer holds `size` bytes for the file from `at` on, being written
+    std::vector<std::unique_ptr<char[]>> free; // written, to be filled again
+    std::deque<Piece> queued;                  // in turn; the first is being written
+    size_t made = 0;
+    off_t written = 0; // the end of the last piece written
     bool stop = false;
     int error = 0; // the errno of the first write that failed
     std::thread thread;
 
+    Behind() { free.reserve(kBuffers + 1); } // every buffer, the first filled one too
+
     void run(int fd) {
         std::unique_lock<std::mutex> held(lock);
         for (;;) {
-            changed.wait(held, [this] { return busy || stop; });
-            if (!busy)
+            changed.wait(held, [this] { return !queued.empty() || stop; });
+            if (stop)
                 return;
+            // The caller only adds to the back, which leaves the front where it is.
+            const Piece& piece = queued.front();
             held.unlock();
-            const int failure = writeOut(fd, buffer.get(), size, at) ? 0 : errno;
+            const int failure = writeOut(fd, piece.data.get(), piece.size, piece.at) ? 0 : errno;
             held.lock();
             if (error == 0)
                 error = failure;
-            busy = false;
+            written = piece.at + off_t(piece.size);
+            free.push_back(std::move(queued.front().data));
+            queued.pop_front();
             changed.notify_all();
         }
     }
 
-    // Waits until the buffer is free; the errno of a failed write, or 0.
-    int idle(std::unique_lock<std::mutex>& held) {
-        changed.wait(held, [this] { return !busy; });
+    // Waits until every piece is written; the errno of a failed write, or 0.
+    int drained(std::unique_lock<std::mutex>& held) {
+        changed.wait(held, [this] { return queued.empty(); });
         return error;
     }
 };
@@ -212,20 +229,41 @@ bool NewFile::handOver(bool last) {
     }
     if (!countWrite())
         return fail(QStringLiteral("Не удается записать"), m_temp);
-    std::unique_lock<std::mutex> held(m_behind->lock);
-    if (const int error = m_behind->idle(held)) {
+    Behind& behind = *m_behind;
+    std::unique_lock<std::mutex> held(behind.lock);
+    std::unique_ptr<char[]> next;
+    if (behind.free.empty() && behind.made < Behind::kBuffers && behind.error == 0) {
         held.unlock();
-        errno = error;
+        next = std::unique_ptr<char[]>(new (std::nothrow) char[kRoomSize]);
+        held.lock();
+        if (next)
+            ++behind.made;
+    }
+    if (!next) {
+        behind.changed.wait(held, [&] { return !behind.free.empty() || behind.error != 0; });
+        if (behind.error == 0) {
+            next = std::move(behind.free.back());
+            behind.free.pop_back();
+        }
+    }
+    if (behind.error != 0) {
+        errno = behind.error;
+        held.unlock();
         return fail(QStringLiteral("Не удается записать"), m_temp);
     }
-    std::swap(m_fill, m_behind->buffer);
-    m_behind->size = m_used;
-    m_behind->at = m_offset;
-    m_behind->busy = true;
+    try {
+        behind.queued.push_back({std::move(m_fill), m_used, m_offset});
+    } catch (const std::bad_alloc&) {
+        held.unlock();
+        errno = ENOMEM;
+        return fail(QStringLiteral("Не удается записать"), m_temp);
+    }
+    m_fill = std::move(next);
+    const off_t written = behind.written;
     held.unlock();
-    m_behind->changed.notify_all();
-    // What was written before is handed to the disk here, while the writing thread copies the buffer.
-    startWriteback(m_fd, &m_writtenBack, m_offset);
+    behind.changed.notify_all();
+    // What is written by now is handed to the disk here, while the writing thread goes on.
+    startWriteback(m_fd, &m_writtenBack, written);
     m_offset += off_t(m_used);
     m_used = 0;
     return true;
@@ -236,7 +274,7 @@ bool NewFile::commit() {
         return false;
     if (m_behind) {
         std::unique_lock<std::mutex> held(m_behind->lock);
-        const int error = m_behind->idle(held);
+        const int error = m_behind->drained(held);
         held.unlock();
         stopWriting();
         if (error != 0) {
