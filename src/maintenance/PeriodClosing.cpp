@@ -20,6 +20,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,22 @@
 namespace tarvel {
 
 namespace {
+
+// What the balances take of a record: its accounts, counterparties and amount, as they lie in it.
+struct Figures {
+    quint16 Debet;
+    quint16 AnalitDebet;
+    quint16 Credit;
+    quint16 AnalitCredit;
+    std::uint8_t SumBytes[6];
+};
+static_assert(sizeof(Figures) == 14 && offsetof(TJournalRecord, SumBytes) - offsetof(TJournalRecord, Debet) == 8);
+
+Figures figuresOf(const TJournalRecord& r) {
+    Figures f;
+    std::memcpy(&f, &r.Debet, sizeof f);
+    return f;
+}
 
 // One running balance per account and counterparty (code 0: none), in the order of the chart and, within
 // an account, of the counterparty list. A pair that the lists name twice has one balance, or it would
@@ -56,8 +73,8 @@ public:
 
     // Adds the amount to the debit side's balance and takes it from the credit side's; every balance
     // after every posting the same bytes as with Real48's + and -.
-    void post(const TJournalRecord& r) {
-        const Real48 sum = r.sum();
+    void post(const Figures& r) {
+        const Real48 sum = Real48::fromBytes(r.SumBytes);
         if (const std::ptrdiff_t i = index(r.Debet, r.AnalitDebet); i >= 0)
             m_sums[std::size_t(i)].add(sum);
         if (const std::ptrdiff_t i = index(r.Credit, r.AnalitCredit); i >= 0)
@@ -105,15 +122,15 @@ private:
     std::vector<Real48Sum> m_sums; // account-major
 };
 
-// The records of the period posted block by block, in file order, on a thread of their own while the
-// closing reads the next blocks and writes them out; on the plain path, or without a thread, at once.
+// The live records of the period posted block by block, in file order, on a thread of their own while the
+// closing reads and writes the next records; on the plain path, or without a thread, at once. The
+// thread gets their figures only, so that the records stay in the cache of the thread that reads them.
 class Posting {
 public:
-    Posting(Balances& balances, TDateTime end, size_t blockRecords)
-        : m_balances(balances), m_end(end), m_blockRecords(blockRecords) {
+    Posting(Balances& balances, size_t blockSize) : m_balances(balances), m_blockSize(blockSize) {
         if (!kPlainPath) {
             try {
-                m_blocks.resize(kBlocks * blockRecords);
+                m_blocks.resize(kBlocks * blockSize);
                 m_thread = std::thread(&Posting::run, this);
                 m_threaded = true;
             } catch (const std::system_error&) {
@@ -121,7 +138,7 @@ public:
             }
         }
         if (!m_threaded)
-            m_blocks.resize(blockRecords);
+            m_blocks.resize(blockSize);
     }
     ~Posting() {
         if (!m_threaded)
@@ -136,15 +153,15 @@ public:
     Posting(const Posting&) = delete;
     Posting& operator=(const Posting&) = delete;
 
-    // Room for the next block, once the thread has posted what it held there.
-    TJournalRecord* next() {
+    // Room for the next block of figures, once the thread has posted what it held there.
+    Figures* next() {
         if (!m_threaded)
             return m_blocks.data();
         std::unique_lock<std::mutex> held(m_lock);
         m_changed.wait(held, [this] { return m_handed - m_posted < kBlocks; });
-        return m_blocks.data() + (m_handed % kBlocks) * m_blockRecords;
+        return m_blocks.data() + (m_handed % kBlocks) * m_blockSize;
     }
-    // The first `count` records of the block next() gave are to be posted; the caller leaves them be.
+    // The first `count` figures of the block next() gave are to be posted.
     void post(size_t count) {
         if (!m_threaded) {
             postBlock(m_blocks.data(), count);
@@ -169,13 +186,12 @@ public:
 private:
     static constexpr size_t kBlocks = 4;
 
-    void postBlock(const TJournalRecord* block, size_t count) {
+    void postBlock(const Figures* block, size_t count) {
         if (!m_error.isEmpty())
             return;
         try {
             for (size_t i = 0; i < count; ++i)
-                if (!(block[i].Data > m_end) && !block[i].deleted())
-                    m_balances.post(block[i]);
+                m_balances.post(block[i]);
         } catch (const Error& e) {
             // An amount beyond the range of the format: the closing stops, nothing replaced.
             m_error = e.text();
@@ -191,7 +207,7 @@ private:
             const size_t slot = m_posted % kBlocks;
             const size_t count = m_counts[slot];
             held.unlock();
-            postBlock(m_blocks.data() + slot * m_blockRecords, count);
+            postBlock(m_blocks.data() + slot * m_blockSize, count);
             held.lock();
             ++m_posted;
             m_changed.notify_all();
@@ -199,9 +215,8 @@ private:
     }
 
     Balances& m_balances;
-    const TDateTime m_end;
-    const size_t m_blockRecords;
-    std::vector<TJournalRecord> m_blocks;
+    const size_t m_blockSize;
+    std::vector<Figures> m_blocks;
     std::array<size_t, kBlocks> m_counts{};
     QString m_error; // the thread's until finish() returns
     std::mutex m_lock;
@@ -321,20 +336,22 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
     qint64 firstLater = -1;
     QString interrupted;
     {
-        // Read in blocks and marked in place: the records of the period go to the closed file in runs,
-        // straight from the block read, and are posted while the next block is read.
-        constexpr size_t kBlock = 2048; // 300 KB
+        // Read a buffer's worth at a time straight into the closed file's buffer and marked there; a
+        // record after the period is left out, the ones after it moved up. The live records' figures go
+        // to the posting meanwhile, so that the records stay in the cache of the thread that reads them.
+        constexpr size_t kBlock = NewFile::kRoomSize / sizeof(TJournalRecord);
         const qint64 records = rewrite.oldRecords();
-        Posting posting(balances, end, size_t(std::min<qint64>(records, qint64(kBlock))));
+        Posting posting(balances, size_t(std::min<qint64>(records, qint64(kBlock))));
         for (qint64 first = 0; first < records; first += qint64(kBlock)) {
             const size_t n = size_t(std::min<qint64>(qint64(kBlock), records - first));
-            TJournalRecord* const block = posting.next();
+            auto* const block =
+                static_cast<TJournalRecord*>(closed.room(n * sizeof(TJournalRecord), alignof(TJournalRecord)));
+            if (!block)
+                return failed(closed.error());
             if (!rewrite.readOldAt(first, n, block))
                 return failed(rewrite.error());
-            size_t run = 0; // the run of the period's records that ends at i
-            const auto writeRun = [&](size_t upTo) {
-                return run == 0 || closed.write(&block[upTo - run], run * sizeof(TJournalRecord));
-            };
+            Figures* const figures = posting.next();
+            size_t kept = 0, posted = 0;
             for (size_t i = 0; i < n; ++i) {
                 TJournalRecord& r = block[i];
                 if (!firstIds.isEmpty() && interrupted.isEmpty()) {
@@ -344,17 +361,17 @@ ClosingOutcome ClosePeriod(const Session& session, const QString& documentNumber
                 if (r.Data > end) {
                     if (firstLater < 0 && !r.deleted())
                         firstLater = first + qint64(i);
-                    if (!writeRun(i))
-                        return failed(closed.error());
-                    run = 0;
                     continue;
                 }
+                if (!r.deleted())
+                    figures[posted++] = figuresOf(r);
                 markClosed(r);
-                ++run;
+                if (kept != i)
+                    block[kept] = r;
+                ++kept;
             }
-            if (!writeRun(n))
-                return failed(closed.error());
-            posting.post(n);
+            closed.add(kept * sizeof(TJournalRecord));
+            posting.post(posted);
             // Only the records from the first later one on are read again.
             rewrite.readNoMoreBefore(firstLater < 0 ? first + qint64(n) : firstLater);
         }
