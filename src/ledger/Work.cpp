@@ -3,6 +3,7 @@
 #include "FileLock.h"
 #include "FileUtil.h"
 #include "UserDialogs.h"
+#include "ledger/fast/HugePages.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tarvel {
 
@@ -364,16 +366,35 @@ void FreeJournalList(TJournalList& list) {
 namespace {
 // The kernel copies the file's pages into a page-aligned buffer several times faster than into one a
 // few bytes off, as malloc would give it (eight times, measured, on AMD processors for 16 bytes off).
-constexpr std::align_val_t kBufferAlignment{4096};
+// A whole huge page, advised before the first touch: its 4 KiB pages would cost a fault each when
+// filled and again when the process ends.
+constexpr size_t kBufferBytes = std::max(RecordReader::kBufferRecords * sizeof(TJournalRecord), kHugePage);
+constexpr std::align_val_t kBufferAlignment{kHugePage};
+
+// The buffer a thread's last reader let go, for the next one: a load reads many pieces on each thread.
+struct SpareBuffer {
+    TJournalRecord* buffer = nullptr;
+    ~SpareBuffer() { ::operator delete(buffer, kBufferAlignment); }
+};
+thread_local SpareBuffer t_spare;
+
+TJournalRecord* takeBuffer() {
+    if (TJournalRecord* kept = std::exchange(t_spare.buffer, nullptr))
+        return kept;
+    void* p = ::operator new(kBufferBytes, kBufferAlignment);
+    adviseHugePages(p, kBufferBytes);
+    return static_cast<TJournalRecord*>(p);
+}
 } // namespace
 
 void RecordReader::BufferFree::operator()(TJournalRecord* buffer) const {
-    ::operator delete[](buffer, kBufferAlignment);
+    if (!t_spare.buffer)
+        t_spare.buffer = buffer;
+    else
+        ::operator delete(buffer, kBufferAlignment);
 }
 
-RecordReader::RecordReader(int fd)
-    : m_fd(fd), m_buffer(static_cast<TJournalRecord*>(
-                    ::operator new[](kBufferRecords * sizeof(TJournalRecord), kBufferAlignment))) {}
+RecordReader::RecordReader(int fd) : m_fd(fd), m_buffer(takeBuffer()) {}
 
 RecordReader::RecordReader(int fd, qint64 first, qint64 end) : RecordReader(fd) {
     m_offset = off_t(first) * kRecordSize;

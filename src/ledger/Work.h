@@ -72,6 +72,8 @@ bool keepTornEnd(int fd, const QString& journalPath, off_t alignedSize, int frag
 // Whole records of an open journal, read in large chunks; a trailing fragment is never returned.
 class RecordReader {
 public:
+    static constexpr size_t kBufferRecords = 4096;
+
     explicit RecordReader(int fd);
     // Only the records first .. end - 1, read at their offsets: the file position is left alone, so that
     // threads can read parts of one file at once.
@@ -90,8 +92,6 @@ private:
     struct BufferFree {
         void operator()(TJournalRecord* buffer) const;
     };
-    static constexpr size_t kBufferRecords = 4096;
-
     int m_fd;
     std::unique_ptr<TJournalRecord[], BufferFree> m_buffer;
     off_t m_offset = -1; // the next read's offset; -1: read at the file position

@@ -36,17 +36,16 @@ std::uint64_t dateKey(double date) {
 // By date, equal dates in no particular order: a radix sort, least significant byte first. The bytes
 // in which all dates agree are skipped, about half of them for the dates of a few years. `scratch` has
 // room for as many.
-void sortByDate(std::vector<Dated>& items, Dated* scratch) {
-    const size_t n = items.size();
+void sortByDate(Dated* items, size_t n, Dated* scratch) {
     if (n < 2)
         return;
     std::array<std::array<size_t, 256>, 8> counts{};
-    for (const Dated& d : items) {
-        const std::uint64_t key = dateKey(d.date);
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint64_t key = dateKey(items[i].date);
         for (int b = 0; b < 8; ++b)
             ++counts[size_t(b)][(key >> (8 * b)) & 0xFF];
     }
-    Dated* from = items.data();
+    Dated* from = items;
     Dated* to = scratch;
     for (int b = 0; b < 8; ++b) {
         std::array<size_t, 256>& place = counts[size_t(b)];
@@ -59,32 +58,32 @@ void sortByDate(std::vector<Dated>& items, Dated* scratch) {
             to[place[(dateKey(from[i].date) >> (8 * b)) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
-    if (from != items.data())
-        std::copy(from, from + n, items.data());
+    if (from != items)
+        std::copy(from, from + n, items);
 }
 
 // Any order by date of the n records whose dates and indices `date` and `at` give, equal dates in no
 // particular order, into `out`. The records that break the ascent are taken aside, sorted on their own
 // and merged back from the end: a stretch of the journal as it was entered is nearly in date order, a
 // document entered late here and there (what the quicksort's swaps leave in a range is often less so).
-void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* out, std::vector<Dated>& aside) {
-    size_t kept = 0;
-    aside.clear();
+// `aside` has room for n.
+void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* out, Dated* aside) {
+    size_t kept = 0, asides = 0;
     for (size_t i = 0; i < n; ++i) {
         const Dated d{date[i], at[i]};
         if (kept == 0 || !(d.date < out[kept - 1].date)) {
             out[kept++] = d;
         } else if (kept == 1 || !(d.date < out[kept - 2].date)) {
             // One record dated ahead of its neighbours must not send all that follow it aside.
-            aside.push_back(out[kept - 1]);
+            aside[asides++] = out[kept - 1];
             out[kept - 1] = d;
         } else {
-            aside.push_back(d);
+            aside[asides++] = d;
         }
     }
-    size_t a = kept, b = aside.size(), place = n;
+    size_t a = kept, b = asides, place = n;
     // The places the merge fills last hold the sort's intermediate steps.
-    sortByDate(aside, out + a);
+    sortByDate(aside, asides, out + a);
     while (b > 0) {
         if (a > 0 && aside[b - 1].date < out[a - 1].date)
             out[--place] = out[--a];
@@ -132,7 +131,9 @@ private:
 
     // What a thread keeps for the ranges it finishes with a sorted copy.
     struct Local {
-        std::vector<Dated> sorted, aside;
+        // The sorted copy and the records set aside, in one block of whole huge pages: small pages
+        // cost a fault each, made and again at the end.
+        HugeVector<Dated> block;
         std::vector<std::uint64_t> shared;
     };
 
@@ -286,16 +287,15 @@ private:
             return false;
         try {
             // Made once for the largest range, so that no range pays for setting it.
-            if (local.sorted.empty()) {
-                local.sorted.resize(size_t(kLocal));
-                local.aside.reserve(size_t(kLocal));
-            }
+            if (local.block.empty())
+                local.block.resize(std::max(size_t(2 * kLocal), kHugePage / sizeof(Dated)));
             local.shared.assign((size_t(n) + 63) / 64, 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        const Dated* const sorted = local.sorted.data();
-        anyDateOrder(m_date + L, m_at + L, size_t(n), local.sorted.data(), local.aside);
+        Dated* const copy = local.block.data();
+        const Dated* const sorted = copy;
+        anyDateOrder(m_date + L, m_at + L, size_t(n), copy, copy + kLocal);
         // Bit i: the date at place L + i of the sorted order occurs more than once in the range.
         std::uint64_t* const shared = local.shared.data();
         bool anyShared = false;
