@@ -109,11 +109,20 @@ public:
         m_n = n;
         m_looks.resize(size_t(m_threads));
         m_busy = 1; // the first task, until the first range is handed out
+        // Every thread's sorted copy and records set aside, in one block of whole huge pages: small pages
+        // cost a fault each, made and again at the end. Without it there is only no shortcut.
+        if (m_ordered) {
+            try {
+                m_copies.resize(size_t(m_threads) * 2 * kLocal);
+            } catch (const std::bad_alloc&) {
+                m_copies = {};
+            }
+        }
         runTogether(size_t(m_threads), [&](size_t task) {
             lookOver();
             if (task == 0)
                 handOutFirst(n);
-            work();
+            work(task);
         });
     }
 
@@ -131,9 +140,7 @@ private:
 
     // What a thread keeps for the ranges it finishes with a sorted copy.
     struct Local {
-        // The sorted copy and the records set aside, in one block of whole huge pages: small pages
-        // cost a fault each, made and again at the end.
-        HugeVector<Dated> block;
+        Dated* copy = nullptr; // room for 2 * kLocal: the sorted copy, then the records set aside
         std::vector<std::uint64_t> shared;
     };
 
@@ -187,8 +194,10 @@ private:
     }
 
     // Each thread takes handed-over ranges until none is left and no thread can hand over more.
-    void work() {
+    void work(size_t task) {
         Local local;
+        if (!m_copies.empty())
+            local.copy = m_copies.data() + task * 2 * kLocal;
         std::unique_lock<std::mutex> held(m_lock);
         for (;;) {
             m_changed.wait(held, [&] { return !m_handed.empty() || m_busy == 0; });
@@ -283,17 +292,14 @@ private:
     // memory could not be had: the range is then partitioned as any other.
     bool sortLocally(Range range, Local& local) {
         const ptrdiff_t L = range.l, n = range.r - range.l + 1;
-        if (n > kLocal)
+        if (n > kLocal || !local.copy)
             return false;
         try {
-            // Made once for the largest range, so that no range pays for setting it.
-            if (local.block.empty())
-                local.block.resize(std::max(size_t(2 * kLocal), kHugePage / sizeof(Dated)));
             local.shared.assign((size_t(n) + 63) / 64, 0);
         } catch (const std::bad_alloc&) {
             return false;
         }
-        Dated* const copy = local.block.data();
+        Dated* const copy = local.copy;
         const Dated* const sorted = copy;
         anyDateOrder(m_date + L, m_at + L, size_t(n), copy, copy + kLocal);
         // Bit i: the date at place L + i of the sorted order occurs more than once in the range.
@@ -374,6 +380,7 @@ private:
     std::condition_variable m_changed;
     std::vector<Range> m_handed;
     int m_busy = 0;
+    HugeVector<Dated> m_copies; // see run
     ptrdiff_t m_n = 0;
     std::vector<Look> m_looks; // one per stretch
     std::atomic<size_t> m_nextLook{0};
