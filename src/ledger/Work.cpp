@@ -3,7 +3,6 @@
 #include "FileLock.h"
 #include "FileUtil.h"
 #include "UserDialogs.h"
-#include "ledger/fast/HugePages.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,12 +365,11 @@ void FreeJournalList(TJournalList& list) {
 namespace {
 // The kernel copies the file's pages into a page-aligned buffer several times faster than into one a
 // few bytes off, as malloc would give it (eight times, measured, on AMD processors for 16 bytes off).
-// A whole huge page, advised before the first touch: its 4 KiB pages would cost a fault each when
-// filled and again when the process ends.
-constexpr size_t kBufferBytes = std::max(RecordReader::kBufferRecords * sizeof(TJournalRecord), kHugePage);
-constexpr std::align_val_t kBufferAlignment{kHugePage};
+constexpr size_t kBufferBytes = RecordReader::kBufferRecords * sizeof(TJournalRecord);
+constexpr std::align_val_t kBufferAlignment{4096};
 
-// The buffer a thread's last reader let go, for the next one: a load reads many pieces on each thread.
+// The buffer a thread's last reader let go, for the next one: a load reads many pieces on each thread,
+// and each page of a fresh buffer costs a fault when first filled and again when the process ends.
 struct SpareBuffer {
     TJournalRecord* buffer = nullptr;
     ~SpareBuffer() { ::operator delete(buffer, kBufferAlignment); }
@@ -381,9 +379,7 @@ thread_local SpareBuffer t_spare;
 TJournalRecord* takeBuffer() {
     if (TJournalRecord* kept = std::exchange(t_spare.buffer, nullptr))
         return kept;
-    void* p = ::operator new(kBufferBytes, kBufferAlignment);
-    adviseHugePages(p, kBufferBytes);
-    return static_cast<TJournalRecord*>(p);
+    return static_cast<TJournalRecord*>(::operator new(kBufferBytes, kBufferAlignment));
 }
 } // namespace
 
