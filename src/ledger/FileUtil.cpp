@@ -291,8 +291,10 @@ bool entryExistsAt(int dirFd, const QString& path) {
 }
 
 bool writeAll(int fd, const void* data, size_t size, off_t offset) {
-    if (injectedFailure())
-        return false;
+    return countWrite() && pwriteAll(fd, data, size, offset);
+}
+
+bool pwriteAll(int fd, const void* data, size_t size, off_t offset) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, p, size, offset);

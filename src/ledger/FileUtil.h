@@ -74,6 +74,8 @@ bool writeAll(int fd, const void* data, size_t size, off_t offset);
 // A write the caller makes itself (another thread writes the bytes later), counted here, on the thread
 // that asks, as writeAll counts its call: false with errno set when the test hook fails it.
 bool countWrite();
+// writeAll without counting its call: for a write counted when it was asked for.
+bool pwriteAll(int fd, const void* data, size_t size, off_t offset);
 // The whole buffer from the offset; a file too short gives EIO. Counted.
 bool readAll(int fd, void* data, size_t size, off_t offset);
 // fdatasync / fsync / ftruncate. Counted.

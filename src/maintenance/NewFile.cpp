@@ -39,23 +39,6 @@ void startWriteback(int fd, off_t* writtenBack, off_t end) {
     *writtenBack = end;
 }
 
-// writeAll's loop, on the writing thread: its call was counted when the buffer was handed over.
-bool writeOut(int fd, const char* p, size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ENOSPC;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
-}
-
 } // namespace
 
 // The thread that writes the filled buffers in turn while the caller fills the next: copying into the
@@ -90,7 +73,7 @@ struct NewFile::Behind {
             // The caller only adds to the back, which leaves the front where it is.
             const Piece& piece = queued.front();
             held.unlock();
-            const int failure = writeOut(fd, piece.data.get(), piece.size, piece.at) ? 0 : errno;
+            const int failure = pwriteAll(fd, piece.data.get(), piece.size, piece.at) ? 0 : errno;
             held.lock();
             if (error == 0)
                 error = failure;
