@@ -40,7 +40,7 @@ public:
         {
             const std::lock_guard<std::mutex> held(m_lock);
             for (const std::unique_ptr<Worker>& w : m_workers)
-                if (next < n && !w->task)
+                if (next < n && !w->busy)
                     hand(*w, call, task, next++);
             while (next < n && m_workers.size() < kMostThreads) {
                 auto w = std::make_unique<Worker>();
@@ -76,8 +76,8 @@ private:
     struct Worker {
         std::thread thread;
         std::condition_variable wake;
-        const TaskRef* task = nullptr; // set while it has one
-        TaskRef taskCopy{};
+        bool busy = false; // has a task, or has not yet taken up the next
+        TaskRef task{};
         size_t index = 0;
         Call* call = nullptr;
     };
@@ -88,8 +88,8 @@ private:
             const std::lock_guard<std::mutex> held(call.lock);
             ++call.running;
         }
-        w.taskCopy = task;
-        w.task = &w.taskCopy;
+        w.busy = true;
+        w.task = task;
         w.index = index;
         w.call = &call;
         w.wake.notify_one();
@@ -98,10 +98,10 @@ private:
     void serve(Worker* w) {
         std::unique_lock<std::mutex> held(m_lock);
         for (;;) {
-            w->wake.wait(held, [&] { return w->task || m_stopping; });
-            if (!w->task)
+            w->wake.wait(held, [&] { return w->busy || m_stopping; });
+            if (!w->busy)
                 return;
-            const TaskRef task = *w->task;
+            const TaskRef task = w->task;
             const size_t index = w->index;
             Call* const call = w->call;
             held.unlock();
@@ -112,7 +112,7 @@ private:
                     call->finished.notify_one();
             }
             held.lock();
-            w->task = nullptr;
+            w->busy = false;
         }
     }
 
