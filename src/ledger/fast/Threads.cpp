@@ -21,19 +21,10 @@ struct Call {
     size_t running = 0;
 };
 
+// Never destroyed: the process's end stops its threads where they wait, while joining them one by one
+// would wake each in turn (a tenth of a millisecond apiece on a virtual machine).
 class Pool {
 public:
-    ~Pool() {
-        {
-            const std::lock_guard<std::mutex> held(m_lock);
-            m_stopping = true;
-        }
-        for (const std::unique_ptr<Worker>& w : m_workers) {
-            w->wake.notify_one();
-            w->thread.join();
-        }
-    }
-
     void run(size_t n, TaskRef task) {
         Call call;
         size_t next = 1;
@@ -98,9 +89,7 @@ private:
     void serve(Worker* w) {
         std::unique_lock<std::mutex> held(m_lock);
         for (;;) {
-            w->wake.wait(held, [&] { return w->busy || m_stopping; });
-            if (!w->busy)
-                return;
+            w->wake.wait(held, [&] { return w->busy; });
             const TaskRef task = w->task;
             const size_t index = w->index;
             Call* const call = w->call;
@@ -118,7 +107,6 @@ private:
 
     std::mutex m_lock;
     std::vector<std::unique_ptr<Worker>> m_workers;
-    bool m_stopping = false;
 };
 
 } // namespace
@@ -129,7 +117,7 @@ void runTogether(size_t n, TaskRef task) {
             task(i);
         return;
     }
-    static Pool pool;
+    static Pool& pool = *new Pool;
     pool.run(n, task);
 }
 
