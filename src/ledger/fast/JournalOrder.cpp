@@ -214,8 +214,8 @@ private:
         m_changed.notify_all();
     }
 
-    // Sorts the range and what it splits into; a thread goes on with the smaller side of a split, which
-    // bounds its stack, and hands a large other side over.
+    // Sorts the range and what it splits into. A thread keeping both sides goes on with the smaller, which
+    // bounds its stack; one side large enough is handed over (the smaller of two such).
     void sortFrom(Range first, Local& local) {
         std::array<Range, 64> waiting;
         size_t kept = 0;
@@ -237,6 +237,10 @@ private:
                     if (J - leftSide.l < rightSide.r - I)
                         std::swap(other, range);
                     if (m_threads > 1 && other.r - other.l >= kHandedOver) {
+                        // When both sides are worth handing over, the smaller goes: the larger, on
+                        // which the sort waits longest, stays on this thread, which is already running.
+                        if (range.r - range.l >= kHandedOver)
+                            std::swap(other, range);
                         const std::lock_guard<std::mutex> held(m_lock);
                         m_handed.push_back(other);
                         m_changed.notify_one();
