@@ -14,8 +14,6 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tarvel {

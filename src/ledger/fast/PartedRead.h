@@ -10,11 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace tarvel {
