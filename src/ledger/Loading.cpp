@@ -252,6 +252,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
     HugeVector<TPostingFigures> figures;
     HugeVector<std::uint32_t> places;
     HugeVector<std::uint32_t>* const placed = withPlaces ? &places : nullptr;
+    PartedLayout layout;
     {
         const TDateTime openingDate = workStart - 1;
         OpeningRecords<TPostingFigures> openings(openingDate, expectedRecords(wholeRecords(fd)));
@@ -275,19 +276,43 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                 places = {};
             }
         }
-        const bool read = sized ? readFiguresInParts(fd, records, parts, take, opening, dates, figures, placed)
+        const bool read = sized ? readFiguresInParts(fd, records, parts, take, opening, dates, figures, placed, layout)
                                 : readFiguresPlainly(fd, records, take, opening, dates, figures, placed);
         if (!read)
             return false;
         const HugeVector<TPostingFigures>& opened = openings.finish();
-        for (size_t i = 0; i < opened.size(); ++i) {
-            dates.push_back(openingDate);
-            figures.push_back(opened[i]);
-            if (withPlaces)
-                places.push_back(openings.places()[i]);
+        // The opening records' dates come after the postings'; read in parts, their figures fill the
+        // places no piece took (there are at least as many as records before the working period), and
+        // only what does not fit there goes at the end.
+        size_t done = 0;
+        const auto put = [&](size_t at, size_t count) {
+            layout.runs.push_back({dates.size(), std::uint32_t(at)});
+            for (size_t i = done; i < done + count; ++i) {
+                dates.push_back(openingDate);
+                if (at + (i - done) < figures.size()) {
+                    figures[at + (i - done)] = opened[i];
+                    if (withPlaces)
+                        places[at + (i - done)] = openings.places()[i];
+                } else {
+                    figures.push_back(opened[i]);
+                    if (withPlaces)
+                        places.push_back(openings.places()[i]);
+                }
+            }
+            done += count;
+        };
+        if (sized) {
+            for (const auto& [first, end] : layout.spare)
+                if (done < opened.size())
+                    put(first, std::min(end - first, opened.size() - done));
+            if (done < opened.size())
+                put(figures.size(), opened.size() - done);
+        } else {
+            put(figures.size(), opened.size());
+            layout.runs.clear(); // in one piece everything lies together
         }
     }
-    HugeVector<std::uint32_t> order = JournalOrder(dates);
+    HugeVector<std::uint32_t> order = JournalOrder(dates, layout.runs);
     out.assign(std::move(dates), std::move(figures), std::move(order), std::move(places));
     return true;
 }

@@ -95,11 +95,11 @@ void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* 
 // not change the result.
 class Quicksort {
 public:
-    Quicksort(double* date, std::uint32_t* at, bool plain, qint64 threads)
-        : m_date(date), m_at(at), m_ordered(!plain), m_threads(threads) {}
+    Quicksort(double* date, std::uint32_t* at, const std::vector<OrderRun>& runs, bool plain, qint64 threads)
+        : m_date(date), m_at(at), m_runs(runs), m_ordered(!plain), m_threads(threads) {}
 
-    // at[i] = i first, then both sorted. The threads first number the records and look the dates over a
-    // stretch each, so that no thread waits while one does it all.
+    // at[i] numbered from the runs first, then both sorted. The threads first number the records and look the dates
+    // over a stretch each, so that no thread waits while one does it all.
     void run(ptrdiff_t n) {
         // Room for every range that can be handed over, made up front: nothing a helper thread does
         // below allocates but its own buffers, whose failure only costs the shortcut.
@@ -176,9 +176,9 @@ private:
                 return;
             const ptrdiff_t first = m_n * ptrdiff_t(s) / ptrdiff_t(m_looks.size());
             const ptrdiff_t end = m_n * ptrdiff_t(s + 1) / ptrdiff_t(m_looks.size());
+            number(first, end);
             Look look;
             for (ptrdiff_t i = first; i < end; ++i) {
-                m_at[i] = std::uint32_t(i);
                 const double d = m_date[i];
                 look.notNumber |= d != d;
                 look.lowest = d < look.lowest ? d : look.lowest;
@@ -188,6 +188,24 @@ private:
             m_looks[s] = look;
             if (++m_looked == m_looks.size())
                 m_changed.notify_all();
+        }
+    }
+
+    void number(ptrdiff_t first, ptrdiff_t end) {
+        if (m_runs.empty()) {
+            std::iota(m_at + first, m_at + end, std::uint32_t(first));
+            return;
+        }
+        // The run holding `first`, then each run's part of the stretch.
+        auto run = std::upper_bound(m_runs.begin(), m_runs.end(), size_t(first),
+                                    [](size_t i, const OrderRun& r) { return i < r.first; });
+        ptrdiff_t i = first;
+        while (i < end) {
+            const OrderRun& r = *(run - 1);
+            const ptrdiff_t runEnd = run == m_runs.end() ? end : std::min(end, ptrdiff_t(run->first));
+            std::iota(m_at + i, m_at + runEnd, std::uint32_t(r.at + size_t(i) - r.first));
+            i = runEnd;
+            ++run;
         }
     }
 
@@ -376,6 +394,7 @@ private:
 
     double* const m_date;
     std::uint32_t* const m_at;
+    const std::vector<OrderRun>& m_runs;
     bool m_ordered; // set before the first range is handed out
     const qint64 m_threads;
     std::mutex m_lock;
@@ -396,16 +415,16 @@ private:
 // places, in date order, and a range of one date is reversed half by half. Only ranges with records of
 // equal dates, whose order is the quicksort's own, are partitioned to the end. With a date that is not a
 // number comparisons stop being an order, and everything is done step by step.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates) {
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs) {
     const ptrdiff_t n = ptrdiff_t(dates.size());
     HugeVector<std::uint32_t> order;
     order.resize(size_t(n)); // left uninitialised: numbered below
     if (n < 2) {
-        std::iota(order.begin(), order.end(), 0u);
+        std::iota(order.begin(), order.end(), runs.empty() ? 0u : runs.front().at);
         return order;
     }
     // The plain path takes no shortcut.
-    Quicksort(dates.data(), order.data(), kPlainPath, loadParts(n, qint64(1) << 16, 8)).run(n);
+    Quicksort(dates.data(), order.data(), runs, kPlainPath, loadParts(n, qint64(1) << 16, 8)).run(n);
     return order;
 }
 

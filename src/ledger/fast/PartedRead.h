@@ -4,6 +4,7 @@
 #include "ledger/Work.h"
 #include "ledger/fast/HugePages.h"
 #include "ledger/fast/JournalFigures.h"
+#include "ledger/fast/JournalOrder.h"
 #include "ledger/fast/Threads.h"
 
 #include <atomic>
@@ -83,11 +84,20 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, s
 
 } // namespace parted
 
+// Where a reading in parts left what it took. The dates lie together, in file order; the figures and places
+// stay in the stretches their pieces read them into, which `runs` maps the dates onto, and `spare` holds
+// the stretches [first, end) of those buffers that no piece filled.
+struct PartedLayout {
+    std::vector<OrderRun> runs;
+    std::vector<std::pair<size_t, size_t>> spare;
+};
+
 // Reads the first `records` records of the file on `parts` threads at once: the dates, figures and, when
 // `places` is given, places in the file of those `take` takes, in file order (into buffers of `records`
-// elements, which are cut to what was taken), and those before the working period to `opening` (with
-// their places), in file order too. The file must not change meanwhile (the caller holds its read lock);
-// false with errno on a failed read. An exception of `opening` ends the reading with it.
+// elements; the dates are cut to what was taken, the others laid out as `layout` says), and those before
+// the working period to `opening` (with their places), in file order too. The file must not change
+// meanwhile (the caller holds its read lock); false with errno on a failed read. An exception of `opening`
+// ends the reading with it.
 //
 // The file is cut into more pieces than there are threads, each taken by the next thread free. A piece
 // keeps its earlier records aside, and whichever thread finds the next piece in file order read sums
@@ -96,7 +106,7 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, s
 template <class Take, class Opening>
 bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, Opening&& opening,
                         HugeVector<double>& dates, HugeVector<TPostingFigures>& figures,
-                        HugeVector<std::uint32_t>* places) {
+                        HugeVector<std::uint32_t>* places, PartedLayout& layout) {
     using parted::FilePart;
     std::uint32_t* const placed = places ? places->data() : nullptr;
     const qint64 pieces = std::min<qint64>(records, parts * 4);
@@ -161,8 +171,10 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             sumReady(held);
         }
     });
-    // What went wrong first in file order ends the reading; then each piece's postings move down to
-    // where the last one's end.
+    // What went wrong first in file order ends the reading; then each piece's dates move down to where
+    // the last one's end. Moving the figures and places too would cost a pass over three times the memory
+    // on one thread, while the others wait.
+    layout = {};
     size_t end = 0;
     for (size_t c = 0; c < piece.size(); ++c) {
         FilePart& p = piece[c];
@@ -173,15 +185,13 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
         if (c == failed)
             std::rethrow_exception(failure);
         std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
-        std::memmove(figures.data() + end, figures.data() + p.first, p.taken * sizeof(TPostingFigures));
-        if (placed)
-            std::memmove(placed + end, placed + p.first, p.taken * sizeof(std::uint32_t));
+        if (p.taken > 0)
+            layout.runs.push_back({end, std::uint32_t(p.first)});
+        if (p.first + qint64(p.taken) < p.end)
+            layout.spare.emplace_back(size_t(p.first) + p.taken, size_t(p.end));
         end += p.taken;
     }
     dates.resize(end);
-    figures.resize(end);
-    if (places)
-        places->resize(end);
     return true;
 }
 
