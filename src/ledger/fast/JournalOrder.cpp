@@ -90,6 +90,50 @@ void anyDateOrder(const double* date, const std::uint32_t* at, size_t n, Dated* 
     }
 }
 
+// The room of the records set aside, taken for integers by the sort below.
+using Packed = std::uint64_t __attribute__((may_alias));
+
+// Any order by date of the n <= 2^15 records whose dates and indices `date` and `at` give, equal dates in
+// no particular order, into `out`, when every date lies in [low, high] and the span between them in
+// `dateKey` units fits 49 bits; false otherwise. Each record goes as one integer, its key above the bounds'
+// and then its place, so that the radix sort moves 8 bytes a record in passes of 11 bits, only over the
+// key's bits. `scratch` has room for 2n integers.
+
+bool packedDateOrder(const double* date, const std::uint32_t* at, size_t n, double low, double high, Dated* out,
+                     Packed* scratch) {
+    constexpr int kPlaceBits = 15, kDigit = 11;
+    if (n > size_t(1) << kPlaceBits || !(low <= high))
+        return false;
+    const std::uint64_t base = dateKey(low);
+    const int keyBits = std::bit_width(dateKey(high) - base);
+    if (keyBits + kPlaceBits > 64)
+        return false;
+    const int passes = (keyBits + kDigit - 1) / kDigit;
+    std::array<std::array<std::uint32_t, 1 << kDigit>, 5> counts{};
+    Packed* from = scratch;
+    Packed* to = scratch + n;
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint64_t item = (dateKey(date[i]) - base) << kPlaceBits | i;
+        from[i] = item;
+        for (int p = 0; p < passes; ++p)
+            ++counts[size_t(p)][(item >> (kPlaceBits + kDigit * p)) & ((1u << kDigit) - 1)];
+    }
+    for (int p = 0; p < passes; ++p) {
+        std::uint32_t sum = 0;
+        for (std::uint32_t& c : counts[size_t(p)])
+            sum += std::exchange(c, sum);
+        const int shift = kPlaceBits + kDigit * p;
+        for (size_t i = 0; i < n; ++i)
+            to[counts[size_t(p)][(from[i] >> shift) & ((1u << kDigit) - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const size_t place = from[i] & ((std::uint64_t(1) << kPlaceBits) - 1);
+        out[i] = {date[place], at[place]};
+    }
+    return true;
+}
+
 // The program's quicksort of the dates and the records' indices, in place. A range is sorted on its own
 // elements only, so the order in which the waiting ranges are taken, and the thread that takes each, do
 // not change the result.
@@ -321,7 +365,9 @@ private:
         }
         Dated* const copy = local.copy;
         const Dated* const sorted = copy;
-        anyDateOrder(m_date + L, m_at + L, size_t(n), copy, copy + kLocal);
+        if (!packedDateOrder(m_date + L, m_at + L, size_t(n), range.lo, range.hi, copy,
+                             reinterpret_cast<Packed*>(copy + kLocal)))
+            anyDateOrder(m_date + L, m_at + L, size_t(n), copy, copy + kLocal);
         // Bit i: the date at place L + i of the sorted order occurs more than once in the range.
         std::uint64_t* const shared = local.shared.data();
         bool anyShared = false;
