@@ -265,14 +265,44 @@ QString missingDataDirText(const QString& dir) {
     return QStringLiteral("Каталог данных %1 не найден").arg(dir);
 }
 
+ReferenceListsLoad::Read::Read(const QString& dir) {
+    try {
+        QString warning;
+        LoadPlanCount(planCount, dir + kPlanCountFileName, &warning);
+        if (!warning.isEmpty())
+            warnings << warning;
+        LoadAnalitPlan(analitPlan, dir + kAnalitPlanFileName, &warning);
+        if (!warning.isEmpty())
+            warnings << warning;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+}
+
+void ReferenceListsLoad::Read::tell(QStringList* plan, QStringList* analit) {
+    for (const QString& warning : std::as_const(warnings))
+        err(warning);
+    if (failure)
+        std::rethrow_exception(failure);
+    *plan = std::move(planCount);
+    *analit = std::move(analitPlan);
+}
+
 void loadReferenceLists(const QString& dir, QStringList* planCount, QStringList* analitPlan) {
-    QString warning;
-    LoadPlanCount(*planCount, dir + kPlanCountFileName, &warning);
-    if (!warning.isEmpty())
-        err(warning);
-    LoadAnalitPlan(*analitPlan, dir + kAnalitPlanFileName, &warning);
-    if (!warning.isEmpty())
-        err(warning);
+    ReferenceListsLoad::Read(dir).tell(planCount, analitPlan);
+}
+
+ReferenceListsLoad::ReferenceListsLoad(const QString& dir) {
+    const auto read = [dir] { return Read(dir); };
+    try {
+        m_read = std::async(std::launch::async, read);
+    } catch (const std::system_error&) {
+        m_read = std::async(std::launch::deferred, read); // no thread to be had: read when taken
+    }
+}
+
+void ReferenceListsLoad::take(QStringList* planCount, QStringList* analitPlan) {
+    m_read.get().tell(planCount, analitPlan);
 }
 
 bool RetryingDialogs::question(const QString& text) {

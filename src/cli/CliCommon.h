@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+
 namespace tarvel::cli {
 
 enum ExitCode { Ok = 0, Refused = 1, Usage = 2 };
@@ -85,6 +87,29 @@ QString missingDataDirText(const QString& dir);
 // The chart and the counterparty list of the data directory; lines that cannot be read are told on stderr
 // and left out. Throws tarvel::Error for a file that cannot be read.
 void loadReferenceLists(const QString& dir, QStringList* planCount, QStringList* analitPlan);
+
+// The same lists read on a thread of their own, while the journal loads. take() waits for them and tells
+// what loadReferenceLists would have told, in its order, or throws what it would have thrown; a reading
+// never taken (the journal could not be loaded) tells nothing.
+class ReferenceListsLoad {
+public:
+    explicit ReferenceListsLoad(const QString& dir);
+    void take(QStringList* planCount, QStringList* analitPlan);
+
+    // Both lists with what reading them has to tell, up to what it threw.
+    struct Read {
+        QStringList planCount, analitPlan;
+        QStringList warnings;
+        std::exception_ptr failure;
+
+        explicit Read(const QString& dir);
+        // Tells the warnings, then throws the failure or hands the lists over.
+        void tell(QStringList* plan, QStringList* analit);
+    };
+
+private:
+    std::future<Read> m_read;
+};
 
 // No one to ask at a command line: a busy journal is tried again a few times, then given up. Other
 // messages go to stderr.

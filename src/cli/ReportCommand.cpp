@@ -245,8 +245,9 @@ int reportCommand(const QStringList& args, const ReportDrawing& draw) {
         TJournalFigures figures;
         QString message;
         bool built = false;
+        ReferenceListsLoad lists(dir);
         const auto build = [&](const JournalRecordsAt& records) {
-            loadReferenceLists(dir, &planCount, &analitPlan);
+            lists.take(&planCount, &analitPlan);
             built = true;
             message = check();
             if (!message.isEmpty())

@@ -11,6 +11,8 @@
 
 #include <random>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void periodRefusals();
     void usageErrors_data();
     void usageErrors();
+    void listsReadWhileTheJournalLoads();
 
 private:
     QStringList periods() const {
@@ -322,4 +325,43 @@ void TestReportCli::usageErrors() {
 }
 
 QTEST_APPLESS_MAIN(TestReportCli)
+void TestReportCli::listsReadWhileTheJournalLoads() {
+    // The lists are read beside the journal, but tell what they have to as they would after it, and
+    // nothing when the journal cannot be loaded.
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    QVERIFY(QFile::copy(m_dir.path() + "/Journal.zelt", d + "Journal.zelt"));
+    testutil::writeFile(d + "PlanCount.bin", tarvel::cp1251::encode("51 = Касса\r\nсчета\r\n60 = Поставщики\r\n"));
+    testutil::writeFile(d + "AnalitPlan.bin", tarvel::cp1251::encode("5 = Ромашка\r\nкоды\r\n"));
+    const auto unread = [](const QString& path, const QString& line) {
+        return QStringLiteral("В файле %1 есть строки, которые не удается прочитать как \"номер = наименование\":"
+                              "\r\nстрока 2: «%2»\r\nОни пропущены и при сохранении справочника не сохранятся.\n")
+            .arg(path, line);
+    };
+    const QStringList args{"--data", d, "--work", "01.02.26", "30.04.26", "--report", "01.03.26", "31.03.26"};
+    for (const QStringList& words : {QStringList{"sheet"}, QStringList{"card", "5"}}) {
+        const Run r = cli(QStringList{"report"} + words + args);
+        QCOMPARE(r.err, unread(d + "PlanCount.bin", "счета") + unread(d + "AnalitPlan.bin", "коды"));
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains(words.size() == 1 ? "\n51\t" : "Ромашка"));
+    }
+
+    // A list that cannot be read refuses the report, after what the chart had to tell.
+    QVERIFY(QFile::remove(d + "AnalitPlan.bin"));
+    QVERIFY(QDir(d).mkdir("AnalitPlan.bin"));
+    const Run refused = cli(QStringList{"report", "card", "5"} + args);
+    QCOMPARE(refused.code, 1);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY2(
+        refused.err.startsWith(unread(d + "PlanCount.bin", "счета") + "Не удается открыть " + d + "AnalitPlan.bin"),
+        qPrintable(refused.err));
+
+    // A journal that cannot be loaded: its refusal alone.
+    QVERIFY(QFile::remove(d + "Journal.zelt"));
+    QVERIFY(QDir(d).mkdir("Journal.zelt"));
+    const Run failed = cli(QStringList{"report", "sheet"} + args);
+    QCOMPARE(failed.code, 1);
+    QVERIFY2(!failed.err.contains("есть строки") && !failed.err.isEmpty(), qPrintable(failed.err));
+}
+
 #include "tst_report_cli.moc"
