@@ -261,7 +261,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         const qint64 records = wholeRecords(fd);
         // The file cannot change under the read lock, so its parts can be read at once, each into its own
         // stretch of buffers sized from the file. Should those not be had, it is read in one piece.
-        const qint64 parts = loadParts(records);
+        const qint64 parts = loadParts(records, qint64(1) << 16, 8);
         bool sized = false;
         if (parts > 1) {
             try {

@@ -18,8 +18,9 @@
 namespace tarvel {
 
 // How many parts a load reads a file of this many records in at once: as many as the machine has
-// cores, at most `mostParts` (4: the disk's reading gains nothing from more), each of at least
-// `leastPart` records; 1 on the plain path.
+// cores, at most `mostParts` (4: the disk's reading gains nothing from more; a reading that keeps only
+// the figures copies from the page cache faster on up to eight), each of at least `leastPart` records;
+// 1 on the plain path.
 qint64 loadParts(qint64 records, qint64 leastPart = qint64(1) << 16, qint64 mostParts = 4);
 // Makes loadParts give `parts` (fewer only for a file of fewer records), so that a test reads "in three
 // parts" on any machine and with a small file; 0 gives back the machine's choice.
