@@ -62,7 +62,11 @@ public:
         m_keys.reserve(expected);
         m_sums.reserve(expected);
         m_added.reserve(expected);
-        resize(1u << 10);
+        // The table starts as large as an eighth of that would need: each doubling puts every group
+        // found so far in again, at a cache miss apiece, and a journal's groups before its working period
+        // come to a few percent of its records (the office journal's December, nearly a group a posting,
+        // is an eighth). Half a megabyte at most, which a small journal does not pay.
+        resize(std::clamp<size_t>(std::bit_ceil(expected / 8 * 4 / 3 + 1), size_t(1) << 10, size_t(1) << 17));
     }
 
     // A whole record, or (for figures) figures already taken from one; place: its index in the file.
