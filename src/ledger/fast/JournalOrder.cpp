@@ -283,6 +283,10 @@ private:
         while (kept > 0) {
             Range range = waiting[--kept];
             for (;;) {
+                if (m_ordered && !(range.lo < range.hi) && range.r - range.l < 2 * kLocal && local.copy) {
+                    finishOneDate(range.l, range.r, local.copy);
+                    break;
+                }
                 if (m_ordered && range.r - range.l < kLocal && sortLocally(range, local))
                     break;
                 ptrdiff_t I = range.l, J = range.r;
@@ -350,6 +354,39 @@ private:
         return P;
     }
 
+    // What the quicksort leaves of [l, r] when all its dates are equal, at once: each step reverses a range,
+    // as the partition does, and goes on with its first and its last n / 2 records, the middle one of an
+    // odd range staying. `room` holds at least r - l + 1 records.
+    void finishOneDate(ptrdiff_t l, ptrdiff_t r, Dated* room) {
+        const ptrdiff_t n = r - l + 1;
+        for (ptrdiff_t i = 0; i < n; ++i)
+            room[i] = {m_date[l + i], m_at[l + i]};
+        place(l, n, 0, 1, room);
+    }
+
+    // The n records that lie at room[from], room[from + step], … before their range [to, to + n) is
+    // sorted, to their places.
+    void place(ptrdiff_t to, ptrdiff_t n, ptrdiff_t from, ptrdiff_t step, const Dated* room) {
+        // The reversal.
+        from += step * (n - 1);
+        step = -step;
+        const auto put = [&](ptrdiff_t k) {
+            const Dated& d = room[from + step * k];
+            m_date[to + k] = d.date;
+            m_at[to + k] = d.index;
+        };
+        if (n <= 3) { // the partition of at most three records leaves no range of two
+            for (ptrdiff_t k = 0; k < n; ++k)
+                put(k);
+            return;
+        }
+        const ptrdiff_t half = n / 2, second = (n + 1) / 2;
+        place(to, half, from, step, room);
+        if (n % 2 != 0)
+            put(half);
+        place(to + second, half, from + step * second, step, room);
+    }
+
     // The range with a copy of its records in date order. When no date occurs twice in it, any sort gives
     // the quicksort's result, the copy itself; otherwise the quicksort goes on within the range, and
     // every part of it that holds no shared date is filled in from the copy. False when the copy's
@@ -414,8 +451,12 @@ private:
             ptrdiff_t l = waiting[kept - 1].l, r = waiting[kept - 1].r;
             --kept;
             while (!settled(l, r)) {
+                if (!(sorted[l - L].date < sorted[r - L].date)) {
+                    finishOneDate(l, r, copy + kLocal); // that room is free once the copy is sorted
+                    break;
+                }
                 ptrdiff_t I = l, J = r;
-                partition(l, r, !(sorted[l - L].date < sorted[r - L].date), I, J);
+                partition(l, r, false, I, J);
                 const bool left = l < J;
                 const bool right = I < r;
                 if (left && right) {
