@@ -285,24 +285,27 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
         if (!read)
             return false;
         const HugeVector<TPostingFigures>& opened = openings.finish();
-        // The opening records' dates come after the postings'; read in parts, their figures fill the
-        // places no piece took (there are at least as many as records before the working period), and
-        // only what does not fit there goes at the end.
+        // The opening records come after the postings; read in parts, they fill the places no piece took
+        // (there are at least as many as records before the working period), and only what does not fit
+        // there goes at the end.
         size_t done = 0;
         const auto put = [&](size_t at, size_t count) {
-            layout.runs.push_back({dates.size(), std::uint32_t(at)});
+            layout.runs.push_back({layout.count, std::uint32_t(at)});
             for (size_t i = done; i < done + count; ++i) {
-                dates.push_back(openingDate);
-                if (at + (i - done) < figures.size()) {
-                    figures[at + (i - done)] = opened[i];
+                const size_t place = at + (i - done);
+                if (place < figures.size()) {
+                    dates[place] = openingDate;
+                    figures[place] = opened[i];
                     if (withPlaces)
-                        places[at + (i - done)] = openings.places()[i];
+                        places[place] = openings.places()[i];
                 } else {
+                    dates.push_back(openingDate);
                     figures.push_back(opened[i]);
                     if (withPlaces)
                         places.push_back(openings.places()[i]);
                 }
             }
+            layout.count += count;
             done += count;
         };
         if (sized) {
@@ -316,7 +319,7 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
             layout.runs.clear(); // in one piece everything lies together
         }
     }
-    HugeVector<std::uint32_t> order = JournalOrder(dates, layout.runs);
+    HugeVector<std::uint32_t> order = JournalOrder(dates, layout.runs, layout.count);
     out.assign(std::move(dates), std::move(figures), std::move(order), std::move(places));
     return true;
 }

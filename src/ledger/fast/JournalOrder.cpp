@@ -139,11 +139,13 @@ bool packedDateOrder(const double* date, const std::uint32_t* at, size_t n, doub
 // not change the result.
 class Quicksort {
 public:
-    Quicksort(double* date, std::uint32_t* at, const std::vector<OrderRun>& runs, bool plain, qint64 threads)
-        : m_date(date), m_at(at), m_runs(runs), m_ordered(!plain), m_threads(threads) {}
+    // With runs, the dates are gathered into `date` from where `placed` holds them, see JournalOrder.
+    Quicksort(double* date, std::uint32_t* at, const std::vector<OrderRun>& runs, const double* placed, bool plain,
+              qint64 threads)
+        : m_date(date), m_at(at), m_runs(runs), m_placed(placed), m_ordered(!plain), m_threads(threads) {}
 
-    // at[i] numbered from the runs first, then both sorted. The threads first number the records and look the dates
-    // over a stretch each, so that no thread waits while one does it all.
+    // at[i] numbered from the runs (and the dates gathered) first, then both sorted. The threads first number the
+    // records and look the dates over a stretch each, so that no thread waits while one does it all.
     void run(ptrdiff_t n) {
         // Room for every range that can be handed over, made up front: nothing a helper thread does
         // below allocates but its own buffers, whose failure only costs the shortcut.
@@ -247,7 +249,9 @@ private:
         while (i < end) {
             const OrderRun& r = *(run - 1);
             const ptrdiff_t runEnd = run == m_runs.end() ? end : std::min(end, ptrdiff_t(run->first));
-            std::iota(m_at + i, m_at + runEnd, std::uint32_t(r.at + size_t(i) - r.first));
+            const std::uint32_t at = std::uint32_t(r.at + size_t(i) - r.first);
+            std::iota(m_at + i, m_at + runEnd, at);
+            std::copy(m_placed + at, m_placed + at + (runEnd - i), m_date + i);
             i = runEnd;
             ++run;
         }
@@ -482,6 +486,7 @@ private:
     double* const m_date;
     std::uint32_t* const m_at;
     const std::vector<OrderRun>& m_runs;
+    const double* const m_placed;
     bool m_ordered; // set before the first range is handed out
     const qint64 m_threads;
     std::mutex m_lock;
@@ -502,16 +507,27 @@ private:
 // places, in date order, and a range of one date is reversed half by half. Only ranges with records of
 // equal dates, whose order is the quicksort's own, are partitioned to the end. With a date that is not a
 // number comparisons stop being an order, and everything is done step by step.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs) {
-    const ptrdiff_t n = ptrdiff_t(dates.size());
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs, size_t count) {
+    const ptrdiff_t n = ptrdiff_t(runs.empty() ? dates.size() : count);
     HugeVector<std::uint32_t> order;
     order.resize(size_t(n)); // left uninitialised: numbered below
+    HugeVector<double> gathered;
+    if (!runs.empty())
+        gathered.resize(size_t(n)); // left uninitialised: gathered below
+    double* const date = runs.empty() ? dates.data() : gathered.data();
     if (n < 2) {
-        std::iota(order.begin(), order.end(), runs.empty() ? 0u : runs.front().at);
-        return order;
+        if (n == 1) {
+            order[0] = runs.empty() ? 0u : runs.front().at;
+            date[0] = dates[order[0]];
+        }
+    } else {
+        // The plain path takes no shortcut.
+        Quicksort(date, order.data(), runs, runs.empty() ? nullptr : dates.data(), kPlainPath,
+                  loadParts(n, qint64(1) << 16, 8))
+            .run(n);
     }
-    // The plain path takes no shortcut.
-    Quicksort(dates.data(), order.data(), runs, kPlainPath, loadParts(n, qint64(1) << 16, 8)).run(n);
+    if (!runs.empty())
+        dates = std::move(gathered);
     return order;
 }
 

@@ -18,7 +18,10 @@ struct OrderRun {
 // Where the journal's quicksort puts records with these dates: element i of the result is the index of
 // the record that comes i-th. Records with equal dates come in exactly the order that quicksort leaves
 // them in, since the journal and the reports show them in that order.
-// The dates come back in that order. Without runs, record i has date i.
-HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs = {});
+// The dates come back in that order. Without runs, record i has date i. With runs the dates lie as the
+// arrays beside them do, each at its record's place, as a reading in parts leaves them: the `count` the
+// runs reach are gathered on the sort's threads, and `dates` comes back holding just those.
+HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs = {},
+                                       size_t count = 0);
 
 } // namespace tarvel

@@ -85,17 +85,19 @@ void readPart(int fd, FilePart& part, double* dates, TPostingFigures* figures, s
 
 } // namespace parted
 
-// Where a reading in parts left what it took. The dates lie together, in file order; the figures and places
-// stay in the stretches their pieces read them into, which `runs` maps the dates onto, and `spare` holds
-// the stretches [first, end) of those buffers that no piece filled.
+// Where a reading in parts left what it took: in the stretches its pieces read it into, which `runs` maps
+// the records onto in file order (JournalOrder gathers the dates from there), and `spare` holds the
+// stretches [first, end) of the buffers that no piece filled. Moving the records together instead would
+// be a pass over all that memory on one thread, while the others wait.
 struct PartedLayout {
     std::vector<OrderRun> runs;
+    size_t count = 0; // of the records the runs reach
     std::vector<std::pair<size_t, size_t>> spare;
 };
 
 // Reads the first `records` records of the file on `parts` threads at once: the dates, figures and, when
 // `places` is given, places in the file of those `take` takes, in file order (into buffers of `records`
-// elements; the dates are cut to what was taken, the others laid out as `layout` says), and those before
+// elements, laid out as `layout` says), and those before
 // the working period to `opening` (with their places), in file order too. The file must not change
 // meanwhile (the caller holds its read lock); false with errno on a failed read. An exception of `opening`
 // ends the reading with it.
@@ -172,9 +174,7 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             sumReady(held);
         }
     });
-    // What went wrong first in file order ends the reading; then each piece's dates move down to where
-    // the last one's end. Moving the figures and places too would cost a pass over three times the memory
-    // on one thread, while the others wait.
+    // What went wrong first in file order ends the reading.
     layout = {};
     size_t end = 0;
     for (size_t c = 0; c < piece.size(); ++c) {
@@ -185,14 +185,13 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
         }
         if (c == failed)
             std::rethrow_exception(failure);
-        std::memmove(dates.data() + end, dates.data() + p.first, p.taken * sizeof(double));
         if (p.taken > 0)
             layout.runs.push_back({end, std::uint32_t(p.first)});
         if (p.first + qint64(p.taken) < p.end)
             layout.spare.emplace_back(size_t(p.first) + p.taken, size_t(p.end));
         end += p.taken;
     }
-    dates.resize(end);
+    layout.count = end;
     return true;
 }
 
