@@ -140,8 +140,10 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                     thrown = std::current_exception();
                 }
             }
-            p.earlier = {};
-            p.earlierPlaces = {};
+            // Let go here, not with the pieces at the end, on the thread that waits for this one.
+            // (`= {}` would only empty them.)
+            p.earlier = HugeVector<TPostingFigures>();
+            p.earlierPlaces = HugeVector<std::uint32_t>();
             held.lock();
             if (thrown) {
                 failure = thrown;
@@ -158,11 +160,15 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                 return;
             FilePart& p = piece[c];
             try {
-                // Room that nothing touches costs nothing, and the lists never move while they fill.
-                p.earlier.reserve(size_t(p.end - p.first));
-                p.earlierPlaces.reserve(size_t(p.end - p.first));
                 parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
                                  [&p](const TJournalRecord& r, std::uint32_t place) {
+                                     // Room for the whole piece, made at its first earlier record: room
+                                     // that nothing touches costs nothing, and the lists never move while
+                                     // they fill. Most pieces hold none and make none.
+                                     if (p.earlier.capacity() == 0) {
+                                         p.earlier.reserve(size_t(p.end - p.first));
+                                         p.earlierPlaces.reserve(size_t(p.end - p.first));
+                                     }
                                      p.earlier.emplace_back().take(r);
                                      p.earlierPlaces.push_back(place);
                                  });
