@@ -284,40 +284,41 @@ bool readFigures(int fd, TJournalFigures& out, TDateTime workStart, TDateTime wo
                                 : readFiguresPlainly(fd, records, take, opening, dates, figures, placed);
         if (!read)
             return false;
-        const HugeVector<TPostingFigures>& opened = openings.finish();
-        // The opening records come after the postings; read in parts, they fill the places no piece took
+        // The opening records come after the postings. Read in parts, they fill the places no piece took
         // (there are at least as many as records before the working period), and only what does not fit
         // there goes at the end.
-        size_t done = 0;
-        const auto put = [&](size_t at, size_t count) {
-            layout.runs.push_back({layout.count, std::uint32_t(at)});
-            for (size_t i = done; i < done + count; ++i) {
-                const size_t place = at + (i - done);
-                if (place < figures.size()) {
-                    dates[place] = openingDate;
-                    figures[place] = opened[i];
-                    if (withPlaces)
-                        places[place] = openings.places()[i];
-                } else {
-                    dates.push_back(openingDate);
-                    figures.push_back(opened[i]);
-                    if (withPlaces)
-                        places.push_back(openings.places()[i]);
-                }
+        const HugeVector<TPostingFigures>& opened = openings.finish();
+        const auto put = [&](size_t i, size_t place) {
+            if (place < figures.size()) {
+                dates[place] = openingDate;
+                figures[place] = opened[i];
+                if (withPlaces)
+                    places[place] = openings.places()[i];
+            } else {
+                dates.push_back(openingDate);
+                figures.push_back(opened[i]);
+                if (withPlaces)
+                    places.push_back(openings.places()[i]);
             }
-            layout.count += count;
-            done += count;
         };
+        size_t done = 0;
         if (sized) {
-            for (const auto& [first, end] : layout.spare)
-                if (done < opened.size())
-                    put(first, std::min(end - first, opened.size() - done));
+            for (const auto& [first, end] : layout.spare) {
+                const size_t count = std::min(end - first, opened.size() - done);
+                if (count == 0)
+                    break;
+                layout.runs.push_back({layout.count, std::uint32_t(first)});
+                for (size_t k = 0; k < count; ++k)
+                    put(done + k, first + k);
+                layout.count += count;
+                done += count;
+            }
             if (done < opened.size())
-                put(figures.size(), opened.size() - done);
-        } else {
-            put(figures.size(), opened.size());
-            layout.runs.clear(); // in one piece everything lies together
+                layout.runs.push_back({layout.count, std::uint32_t(figures.size())});
+            layout.count += opened.size() - done;
         }
+        for (; done < opened.size(); ++done)
+            put(done, figures.size());
     }
     HugeVector<std::uint32_t> order = JournalOrder(dates, layout.runs, layout.count);
     out.assign(std::move(dates), std::move(figures), std::move(order), std::move(places));

@@ -98,7 +98,6 @@ using Packed = std::uint64_t __attribute__((may_alias));
 // `dateKey` units fits 49 bits; false otherwise. Each record goes as one integer, its key above the bounds'
 // and then its place, so that the radix sort moves 8 bytes a record in passes of 11 bits, only over the
 // key's bits. `scratch` has room for 2n integers.
-
 bool packedDateOrder(const double* date, const std::uint32_t* at, size_t n, double low, double high, Dated* out,
                      Packed* scratch) {
     constexpr int kPlaceBits = 15, kDigit = 11;
@@ -144,8 +143,9 @@ public:
               qint64 threads)
         : m_date(date), m_at(at), m_runs(runs), m_placed(placed), m_ordered(!plain), m_threads(threads) {}
 
-    // at[i] numbered from the runs (and the dates gathered) first, then both sorted. The threads first number the
-    // records and look the dates over a stretch each, so that no thread waits while one does it all.
+    // at[i] numbered from the runs (and the dates gathered) first, then both sorted. The threads first
+    // number the records and look the dates over a stretch each, so that no thread waits while one does
+    // it all.
     void run(ptrdiff_t n) {
         // Room for every range that can be handed over, made up front: nothing a helper thread does
         // below allocates but its own buffers, whose failure only costs the shortcut.

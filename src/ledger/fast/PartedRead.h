@@ -97,10 +97,9 @@ struct PartedLayout {
 
 // Reads the first `records` records of the file on `parts` threads at once: the dates, figures and, when
 // `places` is given, places in the file of those `take` takes, in file order (into buffers of `records`
-// elements, laid out as `layout` says), and those before
-// the working period to `opening` (with their places), in file order too. The file must not change
-// meanwhile (the caller holds its read lock); false with errno on a failed read. An exception of `opening`
-// ends the reading with it.
+// elements, laid out as `layout` says), and those before the working period to `opening` (with their
+// places), in file order too. The file must not change meanwhile (the caller holds its read lock); false
+// with errno on a failed read. An exception of `opening` ends the reading with it.
 //
 // The file is cut into more pieces than there are threads, each taken by the next thread free. A piece
 // keeps its earlier records aside, and whichever thread finds the next piece in file order read sums
@@ -140,8 +139,7 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                     thrown = std::current_exception();
                 }
             }
-            // Let go here, not with the pieces at the end, on the thread that waits for this one.
-            // (`= {}` would only empty them.)
+            // Let go once summed (`= {}` would only empty them).
             p.earlier = HugeVector<TPostingFigures>();
             p.earlierPlaces = HugeVector<std::uint32_t>();
             held.lock();
