@@ -600,20 +600,24 @@ void TestLoading::figuresLoadFailuresLeaveNothing() {
     }
 
     // An opening sum beyond the amounts' range, read in one piece and in pieces summed by other threads:
-    // the two amounts that overflow lie in different pieces, after other earlier postings.
+    // the two amounts that overflow lie in different pieces, after other earlier postings, or both in the
+    // first piece, which is summed while it is read.
     const TJournalRecord posting = record({.date = QStringLiteral("02.03.2026")});
-    QList<TJournalRecord> file{posting};
-    for (int i = 0; i < 40; ++i)
-        file.append(record({.date = QStringLiteral("01.02.2026"), .sum = i == 17 || i == 33 ? 1.5e38 : 1.0}));
-    testutil::writeJournal(m_path, file);
     const auto machineParts = qScopeGuard([] { setLoadParts(0); });
-    for (const int parts : {1, 3, 5}) {
-        setLoadParts(parts);
-        figures.assign({posting.Data}, {TPostingFigures::of(posting)}, {0});
-        QVERIFY_THROWS_EXCEPTION(
-            OverflowError, LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs));
-        QVERIFY(figures.isEmpty());
-        QVERIFY(FileLock(m_path).locked());
+    for (const auto& [first, second] : {std::pair{17, 33}, std::pair{1, 3}}) {
+        QList<TJournalRecord> file{posting};
+        for (int i = 0; i < 40; ++i)
+            file.append(
+                record({.date = QStringLiteral("01.02.2026"), .sum = i == first || i == second ? 1.5e38 : 1.0}));
+        testutil::writeJournal(m_path, file);
+        for (const int parts : {1, 2, 3, 5}) {
+            setLoadParts(parts);
+            figures.assign({posting.Data}, {TPostingFigures::of(posting)}, {0});
+            QVERIFY_THROWS_EXCEPTION(
+                OverflowError, LoadJournalFigures(figures, m_path, workStart(), workEnd(), LoadMode::Live, m_dialogs));
+            QVERIFY(figures.isEmpty());
+            QVERIFY(FileLock(m_path).locked());
+        }
     }
 }
 

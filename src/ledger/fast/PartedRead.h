@@ -157,6 +157,39 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             if (c >= piece.size())
                 return;
             FilePart& p = piece[c];
+            if (c == 0) {
+                // Nothing comes before the first piece, so its earlier records are summed as it is read:
+                // the summing begins at once, not after a piece that is mostly earlier records.
+                {
+                    const std::lock_guard<std::mutex> held(lock);
+                    summing = true;
+                }
+                std::exception_ptr thrown;
+                try {
+                    parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
+                                     [&](const TJournalRecord& r, std::uint32_t place) {
+                                         if (thrown)
+                                             return;
+                                         try {
+                                             opening(r, place);
+                                         } catch (...) {
+                                             thrown = std::current_exception();
+                                         }
+                                     });
+                } catch (const std::bad_alloc&) {
+                    p.error = ENOMEM;
+                }
+                std::unique_lock<std::mutex> held(lock);
+                ready[c] = 1;
+                if (thrown) {
+                    failure = thrown;
+                    failed = 0;
+                }
+                summed = 1;
+                summing = false;
+                sumReady(held);
+                continue;
+            }
             try {
                 parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
                                  [&p](const TJournalRecord& r, std::uint32_t place) {
