@@ -504,9 +504,9 @@ private:
 
 // The quicksort is carried out step by step, except where its result is known beforehand: a range none
 // of whose dates occurs twice in it ends up holding exactly the records that any sort puts at those
-// places, in date order, and a range of one date is reversed half by half. Only ranges with records of
-// equal dates, whose order is the quicksort's own, are partitioned to the end. With a date that is not a
-// number comparisons stop being an order, and everything is done step by step.
+// places, in date order, and a range of one date is put where its partitions, each a reversal, leave it. Only ranges
+// with records of equal dates, whose order is the quicksort's own, are partitioned to the end. With a date that is not
+// a number comparisons stop being an order, and everything is done step by step.
 HugeVector<std::uint32_t> JournalOrder(HugeVector<double>& dates, const std::vector<OrderRun>& runs, size_t count) {
     const ptrdiff_t n = ptrdiff_t(runs.empty() ? dates.size() : count);
     HugeVector<std::uint32_t> order;

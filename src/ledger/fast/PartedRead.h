@@ -157,17 +157,18 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             if (c >= piece.size())
                 return;
             FilePart& p = piece[c];
-            if (c == 0) {
-                // Nothing comes before the first piece, so its earlier records are summed as it is read:
-                // the summing begins at once, not after a piece that is mostly earlier records.
-                {
-                    const std::lock_guard<std::mutex> held(lock);
-                    summing = true;
-                }
-                std::exception_ptr thrown;
-                try {
-                    parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
-                                     [&](const TJournalRecord& r, std::uint32_t place) {
+            // Nothing comes before the first piece, so its earlier records are summed as it is read: the
+            // summing begins at once, not after a piece that is mostly earlier records.
+            const bool summedAsRead = c == 0;
+            if (summedAsRead) {
+                const std::lock_guard<std::mutex> held(lock);
+                summing = true;
+            }
+            std::exception_ptr thrown; // of `opening`, summing as read
+            try {
+                parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
+                                 [&](const TJournalRecord& r, std::uint32_t place) {
+                                     if (summedAsRead) {
                                          if (thrown)
                                              return;
                                          try {
@@ -175,24 +176,8 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
                                          } catch (...) {
                                              thrown = std::current_exception();
                                          }
-                                     });
-                } catch (const std::bad_alloc&) {
-                    p.error = ENOMEM;
-                }
-                std::unique_lock<std::mutex> held(lock);
-                ready[c] = 1;
-                if (thrown) {
-                    failure = thrown;
-                    failed = 0;
-                }
-                summed = 1;
-                summing = false;
-                sumReady(held);
-                continue;
-            }
-            try {
-                parted::readPart(fd, p, dates.data(), figures.data(), placed, take,
-                                 [&p](const TJournalRecord& r, std::uint32_t place) {
+                                         return;
+                                     }
                                      // Room for the whole piece, made at its first earlier record: room
                                      // that nothing touches costs nothing, and the lists never move while
                                      // they fill. Most pieces hold none and make none.
@@ -208,6 +193,14 @@ bool readFiguresInParts(int fd, qint64 records, qint64 parts, const Take& take, 
             }
             std::unique_lock<std::mutex> held(lock);
             ready[c] = 1;
+            if (summedAsRead) {
+                if (thrown) {
+                    failure = thrown;
+                    failed = 0;
+                }
+                summed = 1;
+                summing = false;
+            }
             sumReady(held);
         }
     });
